@@ -1,0 +1,1 @@
+"""Native signal-processing core of qorm."""

@@ -1,0 +1,39 @@
+// Hand-back of owned Eigen arrays to NumPy without copying their elements.
+#pragma once
+
+#include <memory>
+#include <utility>
+
+#include <Eigen/Core>
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+namespace qorm::bindings {
+
+namespace py = pybind11;
+
+// Moves the array to the heap and makes a writable, C-ordered NumPy array
+// over its buffer, with a capsule that deletes it as the array's base.
+// Column vectors become 1-D arrays, row-major arrays 2-D ones.
+template <typename PlainArray>
+py::array to_numpy(PlainArray&& result) {
+    using Plain = std::decay_t<PlainArray>;
+    using Scalar = typename Plain::Scalar;
+    static_assert(Plain::ColsAtCompileTime == 1 || Plain::IsRowMajor,
+                  "results are column vectors or row-major arrays");
+    auto owned = std::make_unique<Plain>(std::forward<PlainArray>(result));
+    const Plain& array = *owned;
+    py::capsule owner(owned.get(), [](void* p) { delete static_cast<Plain*>(p); });
+    owned.release();
+    constexpr auto item = static_cast<py::ssize_t>(sizeof(Scalar));
+    if constexpr (Plain::ColsAtCompileTime == 1) {
+        return py::array(py::dtype::of<Scalar>(), {static_cast<py::ssize_t>(array.size())}, {item}, array.data(),
+                         owner);
+    } else {
+        return py::array(py::dtype::of<Scalar>(),
+                         {static_cast<py::ssize_t>(array.rows()), static_cast<py::ssize_t>(array.cols())},
+                         {static_cast<py::ssize_t>(array.cols()) * item, item}, array.data(), owner);
+    }
+}
+
+}  // namespace qorm::bindings

@@ -1,0 +1,65 @@
+// Eigen views over the buffers of checked NumPy arrays, read and written in
+// place through their strides.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include "common/strided_view.hpp"
+
+namespace qorm::bindings {
+
+namespace py = pybind11;
+
+// Byte stride of one axis counted in elements, truncated toward zero so that
+// the negative strides of reversed views stay exact. Strides that would make
+// an element view address other memory than NumPy does are refused: a zero
+// stride (a broadcast axis; Eigen takes 0 as "use the default stride") and a
+// stride that is not a whole number of elements (a field of a packed record).
+// An axis of length 0 or 1 is never stepped along, so its stride is free.
+inline std::int64_t element_stride(const py::array& arr, int axis, const char* name) {
+    const auto bytes = static_cast<std::int64_t>(arr.strides(axis));
+    const auto itemsize = static_cast<std::int64_t>(arr.itemsize());
+    if (arr.shape(axis) > 1) {
+        if (bytes % itemsize != 0)
+            throw py::value_error(std::string(name) + " must have strides that are multiples of its element size");
+        if (bytes == 0) throw py::value_error(std::string(name) + " must not have a zero stride");
+    }
+    return bytes / itemsize;
+}
+
+struct ElementStrides2d {
+    std::int64_t row;
+    std::int64_t col;
+};
+
+inline ElementStrides2d element_strides_2d(const py::array& arr, const char* name) {
+    return {element_stride(arr, 0, name), element_stride(arr, 1, name)};
+}
+
+// Read-only 2-D view of an array that passed require_array<T, 2>.
+template <typename T>
+MatrixView<T> as_eigen_view(const py::array& arr, const char* name) {
+    const ElementStrides2d strides = element_strides_2d(arr, name);
+    return matrix_view(static_cast<const T*>(arr.data()), arr.shape(0), arr.shape(1), strides.row, strides.col);
+}
+
+// Writable 2-D view of an array that passed require_array<T, 2> and
+// require_writable.
+template <typename T>
+MutableMatrixView<T> as_mutable_eigen_view(py::array& arr, const char* name) {
+    const ElementStrides2d strides = element_strides_2d(arr, name);
+    return mutable_matrix_view(static_cast<T*>(arr.mutable_data()), arr.shape(0), arr.shape(1), strides.row,
+                               strides.col);
+}
+
+// Read-only 1-D view of an array that passed require_array<T, 1>.
+template <typename T>
+VectorView<T> as_vector_view(const py::array& arr, const char* name) {
+    return vector_view(static_cast<const T*>(arr.data()), arr.shape(0), element_stride(arr, 0, name));
+}
+
+}  // namespace qorm::bindings
