@@ -1,13 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native suite through ctest, then
-# the Python suite against the freshly built modules.
+# the Python suite against the freshly built modules. Arguments go to pytest.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
-bash scripts/setup.sh
-
 build=${QORM_BUILD_DIR:-build}
-cmake -S . -B "$build" -DQORM_BUILD_TESTS=ON -DPython_EXECUTABLE="$root/.venv/bin/python" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+QORM_BUILD_DIR=$build bash scripts/build.sh -DQORM_BUILD_TESTS=ON
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 PYTHONPATH="$root/$build/python" .venv/bin/python -m pytest -p no:cacheprovider "$@"
