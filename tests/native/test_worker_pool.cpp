@@ -46,7 +46,15 @@ INSTANTIATE_TEST_SUITE_P(Ranges, PforRange,
                                            RangeCase{7, 8, 8},        // one index on eight threads
                                            RangeCase{0, 1000, 1},     // many indices, one thread
                                            RangeCase{0, 1000, 8},     // many indices, eight threads
-                                           RangeCase{-500, 500, 3})); // negative begin
+                                           RangeCase{-500, 500, 3}),  // negative begin
+                         [](const ::testing::TestParamInfo<RangeCase>& info) {
+                             const RangeCase& c = info.param;
+                             auto number = [](std::int64_t v) {
+                                 return (v < 0 ? "m" : "") + std::to_string(v < 0 ? -v : v);
+                             };
+                             return "from_" + number(c.begin) + "_to_" + number(c.end) + "_on_" +
+                                    std::to_string(c.threads);
+                         });
 
 TEST(WorkerPool, EmptyRangeNeverCallsBody) {
     WorkerPool pool(2);
