@@ -63,6 +63,8 @@ void first_run_backward(Eigen::Index n, const Inside& inside, std::int64_t& star
 
 bool in_degree_range(double val, double low, double high) {
     if (high > low) return low < val && val < high;
+    // A NaN end would otherwise leave the other end's half-line inside.
+    if (std::isnan(low) || std::isnan(high)) return false;
     return val > low || val < high;
 }
 

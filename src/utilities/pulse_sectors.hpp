@@ -15,7 +15,7 @@ struct PulseBoundariesResult {
 };
 
 // True when val lies strictly inside the interval running from low up to
-// high, through 360/0 when high <= low. Any NaN gives false.
+// high, through 360/0 when high <= low. Any NaN among the three gives false.
 bool in_degree_range(double val, double low, double high);
 
 // Snaps each angle (degrees) to a grid of sector centres, makes a sector of

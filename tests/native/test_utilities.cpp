@@ -136,6 +136,8 @@ TEST(PulseSectors, InDegreeRangeWrapsAndExcludesEnds) {
     EXPECT_FALSE(pulse_sectors::in_degree_range(350, 350, 10));
     EXPECT_FALSE(pulse_sectors::in_degree_range(10, 350, 10));
     EXPECT_FALSE(pulse_sectors::in_degree_range(nan, 0, 10));
+    EXPECT_FALSE(pulse_sectors::in_degree_range(5, nan, 10));
+    EXPECT_FALSE(pulse_sectors::in_degree_range(5, 0, nan));
     EXPECT_TRUE(pulse_sectors::in_degree_range(3, 7, 7));
 }
 
