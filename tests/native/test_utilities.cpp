@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -95,6 +96,7 @@ std::vector<std::int64_t> flat(const RowMajorArray<std::int64_t>& b) {
 std::vector<float> flat(const ColumnArray<float>& c) { return std::vector<float>(c.data(), c.data() + c.size()); }
 
 struct SectorCase {
+    const char* name;
     std::vector<float> angles;
     std::vector<float> centres;
     std::vector<std::int64_t> boundaries;
@@ -110,13 +112,15 @@ TEST_P(PulseSectorExamples, MatchExpectedRows) {
 
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, PulseSectorExamples,
-    ::testing::Values(SectorCase{{0.2f, 0.6f, 1.2f, 1.7f, 2.1f}, {0.5f, 1.5f, 2.5f}, {0, 2, 1, 4, 3, 4}},
-                      SectorCase{{2.1f, 1.7f, 1.2f, 0.6f, 0.2f}, {2.5f, 1.5f, 0.5f}, {0, 1, 0, 3, 2, 4}},
-                      SectorCase{{358.6f, 359.4f, 0.3f, 0.9f}, {359.5f, 0.5f, 1.5f}, {0, 2, 2, 3, 3, 3}},
-                      SectorCase{{5.0f, 5.0f, 5.0f}, {5.5f}, {0, 2}},
-                      SectorCase{{0.5f, 1.5f}, {0.5f, 2.5f}, {0, 0, 0, 0}},
-                      SectorCase{{0.2f, 400.0f}, {0.5f, 40.5f}, {0, 1, 0, 0}},
-                      SectorCase{{123.4f}, {123.5f}, {0, 0}}));
+    ::testing::Values(SectorCase{"Forward", {0.2f, 0.6f, 1.2f, 1.7f, 2.1f}, {0.5f, 1.5f, 2.5f}, {0, 2, 1, 4, 3, 4}},
+                      SectorCase{"Backward", {2.1f, 1.7f, 1.2f, 0.6f, 0.2f}, {2.5f, 1.5f, 0.5f}, {0, 1, 0, 3, 2, 4}},
+                      SectorCase{"AcrossNorth", {358.6f, 359.4f, 0.3f, 0.9f}, {359.5f, 0.5f, 1.5f}, {0, 2, 2, 3, 3, 3}},
+                      SectorCase{"IdenticalAngles", {5.0f, 5.0f, 5.0f}, {5.5f}, {0, 2}},
+                      SectorCase{"HalvesToEven", {0.5f, 1.5f}, {0.5f, 2.5f}, {0, 0, 0, 0}},
+                      SectorCase{"UnwrappedAngle", {0.2f, 400.0f}, {0.5f, 40.5f}, {0, 1, 0, 0}},
+                      SectorCase{"SinglePulse", {123.4f}, {123.5f}, {0, 0}}),
+    [](const ::testing::TestParamInfo<SectorCase>& info) { return std::string(info.param.name); });
+
 
 TEST(PulseSectors, RejectsEmptyScan) {
     EXPECT_THROW(sectors({}), std::invalid_argument);

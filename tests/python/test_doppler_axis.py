@@ -119,6 +119,11 @@ def test_axis_plain_float_va_raises_numpys_error():
     assert str(raised.value) == str(numpy_raised.value)
 
 
+def test_axis_too_long_to_allocate():
+    with pytest.raises(MemoryError):
+        da.velocityAxis(2**62, np.float64(1.0), False)
+
+
 def test_axis_negative_length():
     with pytest.raises(ValueError, match=exact("Number of samples, -3, must be non-negative.")):
         da.velocityAxis(-3, np.float64(10.0), False)
