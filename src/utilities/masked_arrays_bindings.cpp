@@ -22,24 +22,7 @@ py::array checked_mask(py::array mask) {
     return require_array<bool, 2>(std::move(mask), "mask", " has an unsupported dtype");
 }
 
-// NumPy gives arrays without elements all-zero strides, which the shared
-// view builders refuse as broadcast axes. No element of such an array is
-// ever addressed, so its view takes unit strides instead.
-template <typename T>
-qorm::MatrixView<T> view_2d(const py::array& arr, const char* name) {
-    if (arr.size() == 0) return qorm::matrix_view(static_cast<const T*>(arr.data()), arr.shape(0), arr.shape(1), 1, 1);
-    return as_eigen_view<T>(arr, name);
-}
-
-// Refuses a read-only array with std::domain_error through mutable_data().
-template <typename T>
-qorm::MutableMatrixView<T> mutable_view_2d(py::array& arr, const char* name) {
-    T* data = static_cast<T*>(arr.mutable_data());
-    if (arr.size() == 0) return qorm::mutable_matrix_view(data, arr.shape(0), arr.shape(1), 1, 1);
-    return as_mutable_eigen_view<T>(arr, name);
-}
-
-kernels::MaskView mask_view(const py::array& mask) { return view_2d<std::uint8_t>(mask, "mask"); }
+kernels::MaskView mask_view(const py::array& mask) { return as_eigen_view<std::uint8_t>(mask, "mask"); }
 
 std::int64_t unwrap_i64(const py::object& opt, std::int64_t default_value) {
     if (opt.is_none()) return default_value;
@@ -50,7 +33,7 @@ py::object get_masked_float2d(py::array arr, py::array mask) {
     mask = checked_mask(std::move(mask));
     return dispatch_float_dtype<2>(std::move(arr), "arr", float_dtype_message, [&](auto tag, py::array checked) {
         using T = typename decltype(tag)::type;
-        const auto values = view_2d<T>(checked, "arr");
+        const auto values = as_eigen_view<T>(checked, "arr");
         const auto selector = mask_view(mask);
         qorm::ColumnArray<T> selected;
         {
@@ -66,7 +49,7 @@ void set_masked_float2d_scalar(py::array arr, py::array mask, const py::object& 
     mask = checked_mask(std::move(mask));
     dispatch_float_dtype<2>(std::move(arr), "arr", float_dtype_message, [&](auto tag, py::array checked) {
         using T = typename decltype(tag)::type;
-        auto target = mutable_view_2d<T>(checked, "arr");
+        auto target = as_mutable_eigen_view<T>(checked, "arr");
         const auto selector = mask_view(mask);
         const T value = val.cast<T>();
         py::gil_scoped_release release;
@@ -80,7 +63,7 @@ void set_masked_float2d_array(py::array arr, py::array mask, py::array val) {
     dispatch_float_dtype<2>(std::move(arr), "arr", float_dtype_message, [&](auto tag, py::array checked) {
         using T = typename decltype(tag)::type;
         val = require_array<T, 1>(std::move(val), "val", " has an unsupported dtype");
-        auto target = mutable_view_2d<T>(checked, "arr");
+        auto target = as_mutable_eigen_view<T>(checked, "arr");
         const auto selector = mask_view(mask);
         const auto values = as_vector_view<T>(val, "val");
         py::gil_scoped_release release;
