@@ -1,0 +1,97 @@
+#include <complex>
+#include <cstdint>
+#include <vector>
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include "common/array_checks.hpp"
+#include "common/numpy_result.hpp"
+#include "common/numpy_views.hpp"
+#include "spectra/multiple_spectra.hpp"
+#include "spectra/ray_polarimetry.hpp"
+#include "spectra/single_spectrum.hpp"
+
+namespace py = pybind11;
+using namespace qorm::bindings;
+namespace spectra = qorm::proc::algs::pol_spectra;
+
+namespace {
+
+using Complex64 = std::complex<float>;
+
+constexpr const char* kComplex64 = " must have dtype complex64";
+constexpr const char* kFloat64 = " must have dtype float64";
+
+// The array passed require_c_contiguous_array, so its elements lie in plain C
+// order whatever strides NumPy reports. NumPy 2 reports zero strides for
+// empty arrays, which the general strided view builder refuses; matrices
+// without rows or columns are valid input here.
+qorm::IqMatrix c_order_iq_view(const py::array& arr) {
+    return qorm::matrix_view(static_cast<const Complex64*>(arr.data()), arr.shape(0), arr.shape(1), arr.shape(1), 1);
+}
+
+py::tuple computeSingleSpectrum(py::array VH, py::array VV, py::array w, std::int64_t M, std::int64_t NFT, double B,
+                                double r) {
+    VH = require_c_contiguous_array<Complex64, 1>(std::move(VH), "VH", kComplex64);
+    VV = require_c_contiguous_array<Complex64, 1>(std::move(VV), "VV", kComplex64);
+    w = require_c_contiguous_array<double, 1>(std::move(w), "w", kFloat64);
+    const auto h = as_vector_view<Complex64>(VH, "VH");
+    const auto v = as_vector_view<Complex64>(VV, "VV");
+    const auto taper = as_vector_view<double>(w, "w");
+    spectra::SingleSpectrumResult result;
+    {
+        py::gil_scoped_release release;
+        result = spectra::computeSingleSpectrum(h, v, taper, M, NFT, B, r);
+    }
+    return py::make_tuple(to_numpy(std::move(result.sHH)), to_numpy(std::move(result.sVV)),
+                          to_numpy(std::move(result.sHV)));
+}
+
+py::tuple computeMultipleSpectra(py::array VH, py::array VV, py::array w, std::int64_t NK, std::int64_t M,
+                                 std::int64_t NFT, double B, double r) {
+    VH = require_c_contiguous_array<Complex64, 2>(std::move(VH), "VH", kComplex64);
+    VV = require_c_contiguous_array<Complex64, 2>(std::move(VV), "VV", kComplex64);
+    w = require_c_contiguous_array<double, 1>(std::move(w), "w", kFloat64);
+    const auto h = c_order_iq_view(VH);
+    const auto v = c_order_iq_view(VV);
+    const auto taper = as_vector_view<double>(w, "w");
+    spectra::MultipleSpectraResult result;
+    {
+        py::gil_scoped_release release;
+        result = spectra::computeMultipleSpectra(h, v, taper, NK, M, NFT, B, r);
+    }
+    // Without range gates no row checked NFT; the result shape is then NumPy's
+    // to accept or refuse, with its own error for a negative bin count.
+    if (NFT < 0) py::array_t<double>(std::vector<py::ssize_t>{NK, NFT});
+    return py::make_tuple(to_numpy(std::move(result.sHH)), to_numpy(std::move(result.sVV)),
+                          to_numpy(std::move(result.sHV)));
+}
+
+py::tuple processRay_S(py::array iqh, py::array iqv, py::array window, double nBootstraps, std::int64_t K,
+                       std::int64_t NFT) {
+    iqh = require_c_contiguous_array<Complex64, 2>(std::move(iqh), "iqh", kComplex64);
+    iqv = require_c_contiguous_array<Complex64, 2>(std::move(iqv), "iqv", kComplex64);
+    window = require_c_contiguous_array<double, 1>(std::move(window), "window", kFloat64);
+    const auto h = c_order_iq_view(iqh);
+    const auto v = c_order_iq_view(iqv);
+    const auto taper = as_vector_view<double>(window, "window");
+    spectra::RayPolarimetryResult result;
+    {
+        py::gil_scoped_release release;
+        result = spectra::processRaySpectra(h, v, taper, nBootstraps, K, NFT);
+    }
+    return py::make_tuple(to_numpy(std::move(result.sHHdB)), to_numpy(std::move(result.sVVdB)),
+                          to_numpy(std::move(result.sZDRdB)), to_numpy(std::move(result.sRhoHVcorrected)));
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_polSpectra, m, py::multiple_interpreters::not_supported()) {
+    m.def("_computeSingleSpectrum", &computeSingleSpectrum, py::arg("VH"), py::arg("VV"), py::arg("w"), py::arg("M"),
+          py::arg("NFT"), py::arg("B"), py::arg("r"));
+    m.def("_computeMultipleSpectra", &computeMultipleSpectra, py::arg("VH"), py::arg("VV"), py::arg("w"),
+          py::arg("NK"), py::arg("M"), py::arg("NFT"), py::arg("B"), py::arg("r"));
+    m.def("processRay_S", &processRay_S, py::arg("iqh"), py::arg("iqv"), py::arg("window"), py::arg("nBootstraps"),
+          py::arg("K") = 1, py::arg("NFT") = 1);
+}
