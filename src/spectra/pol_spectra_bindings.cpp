@@ -48,18 +48,29 @@ py::tuple computeSingleSpectrum(py::array VH, py::array VV, py::array w, std::in
                           to_numpy(std::move(result.sHV)));
 }
 
-py::tuple computeMultipleSpectra(py::array VH, py::array VV, py::array w, std::int64_t NK, std::int64_t M,
-                                 std::int64_t NFT, double B, double r) {
-    VH = require_c_contiguous_array<Complex64, 2>(std::move(VH), "VH", kComplex64);
-    VV = require_c_contiguous_array<Complex64, 2>(std::move(VV), "VV", kComplex64);
-    w = require_c_contiguous_array<double, 1>(std::move(w), "w", kFloat64);
-    const auto h = c_order_iq_view(VH);
-    const auto v = c_order_iq_view(VV);
-    const auto taper = as_vector_view<double>(w, "w");
+// The three arrays of the matrix functions, checked in parameter order and
+// viewed in place; the caller's references keep them alive.
+struct MatrixArguments {
+    qorm::IqMatrix h;
+    qorm::IqMatrix v;
+    qorm::VectorView<double> taper;
+};
+
+MatrixArguments check_matrix_arguments(const py::array& h, const py::array& v, const py::array& taper,
+                                       const char* h_name, const char* v_name, const char* taper_name) {
+    require_c_contiguous_array<Complex64, 2>(h, h_name, kComplex64);
+    require_c_contiguous_array<Complex64, 2>(v, v_name, kComplex64);
+    require_c_contiguous_array<double, 1>(taper, taper_name, kFloat64);
+    return {c_order_iq_view(h), c_order_iq_view(v), as_vector_view<double>(taper, taper_name)};
+}
+
+py::tuple computeMultipleSpectra(const py::array& VH, const py::array& VV, const py::array& w, std::int64_t NK,
+                                 std::int64_t M, std::int64_t NFT, double B, double r) {
+    const MatrixArguments in = check_matrix_arguments(VH, VV, w, "VH", "VV", "w");
     spectra::MultipleSpectraResult result;
     {
         py::gil_scoped_release release;
-        result = spectra::computeMultipleSpectra(h, v, taper, NK, M, NFT, B, r);
+        result = spectra::computeMultipleSpectra(in.h, in.v, in.taper, NK, M, NFT, B, r);
     }
     // Without range gates no row checked NFT; the result shape is then NumPy's
     // to accept or refuse, with its own error for a negative bin count.
@@ -68,18 +79,13 @@ py::tuple computeMultipleSpectra(py::array VH, py::array VV, py::array w, std::i
                           to_numpy(std::move(result.sHV)));
 }
 
-py::tuple processRay_S(py::array iqh, py::array iqv, py::array window, double nBootstraps, std::int64_t K,
-                       std::int64_t NFT) {
-    iqh = require_c_contiguous_array<Complex64, 2>(std::move(iqh), "iqh", kComplex64);
-    iqv = require_c_contiguous_array<Complex64, 2>(std::move(iqv), "iqv", kComplex64);
-    window = require_c_contiguous_array<double, 1>(std::move(window), "window", kFloat64);
-    const auto h = c_order_iq_view(iqh);
-    const auto v = c_order_iq_view(iqv);
-    const auto taper = as_vector_view<double>(window, "window");
+py::tuple processRay_S(const py::array& iqh, const py::array& iqv, const py::array& window, double nBootstraps,
+                       std::int64_t K, std::int64_t NFT) {
+    const MatrixArguments in = check_matrix_arguments(iqh, iqv, window, "iqh", "iqv", "window");
     spectra::RayPolarimetryResult result;
     {
         py::gil_scoped_release release;
-        result = spectra::processRaySpectra(h, v, taper, nBootstraps, K, NFT);
+        result = spectra::processRaySpectra(in.h, in.v, in.taper, nBootstraps, K, NFT);
     }
     return py::make_tuple(to_numpy(std::move(result.sHHdB)), to_numpy(std::move(result.sVVdB)),
                           to_numpy(std::move(result.sZDRdB)), to_numpy(std::move(result.sRhoHVcorrected)));
