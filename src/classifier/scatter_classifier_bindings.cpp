@@ -30,6 +30,14 @@ py::array require_same_dtype(py::array arr, const char* name) {
     return require_array<T, N>(std::move(arr), name, kOtherDtype);
 }
 
+// Runs the computation with the interpreter lock released; the lock is
+// taken back when it returns or throws.
+template <typename F>
+auto without_gil(F&& compute) {
+    py::gil_scoped_release release;
+    return compute();
+}
+
 // pybind11's float conversion (float(), __index__, one retry through
 // float()), rounded to T; a failure raises its cast_error.
 template <typename T>
@@ -41,38 +49,20 @@ py::array calcVariance(py::array field, std::int64_t pts) {
     return dispatch_float_dtype<2>(std::move(field), "field", kFloatDtypes, [&](auto tag, py::array checked) {
         using T = typename decltype(tag)::type;
         const auto view = as_eigen_view<T>(checked, "field");
-        qorm::RowMajorArray<T> result;
-        {
-            py::gil_scoped_release release;
-            result = sc::calc_variance<T>(view, pts);
-        }
-        return to_numpy(std::move(result));
+        return to_numpy(without_gil([&] { return sc::calc_variance<T>(view, pts); }));
     });
 }
 
-// Returns the ramp of x, whose dtype is T, in x's shape.
+// The ramp of x, whose dtype is T, in x's shape.
 template <typename T>
 py::array membership_fn_line_of(const py::array& x, const py::object& x1, const py::object& x2, std::int64_t sign) {
     const T line_end = to_scalar<T>(x2);
     const T line_start = to_scalar<T>(x1);
-    if (x.ndim() == 1) {
-        const auto view = as_vector_view<T>(require_same_dtype<T, 1>(x, "x"), "x");
-        qorm::ColumnArray<T> result;
-        {
-            py::gil_scoped_release release;
-            result = sc::membership_fn_line<T>(view, line_start, line_end, sign);
-        }
-        return to_numpy(std::move(result));
-    }
-    if (x.ndim() == 2) {
-        const auto view = as_eigen_view<T>(require_same_dtype<T, 2>(x, "x"), "x");
-        qorm::RowMajorArray<T> result;
-        {
-            py::gil_scoped_release release;
-            result = sc::membership_fn_line<T>(view, line_start, line_end, sign);
-        }
-        return to_numpy(std::move(result));
-    }
+    const auto ramp = [&](const auto& view) {
+        return to_numpy(without_gil([&] { return sc::membership_fn_line<T>(view, line_start, line_end, sign); }));
+    };
+    if (x.ndim() == 1) return ramp(as_vector_view<T>(require_same_dtype<T, 1>(x, "x"), "x"));
+    if (x.ndim() == 2) return ramp(as_eigen_view<T>(require_same_dtype<T, 2>(x, "x"), "x"));
     throw py::value_error("x must have 1 or 2 dimensions");
 }
 
@@ -85,17 +75,13 @@ py::array membershipFnLine(const py::array& x, const py::object& x1, const py::o
 }
 
 py::array membership(py::array x, std::int64_t scattererClass, std::int64_t field) {
+    // Negative indices become huge unsigned ones and fail the range test.
+    const auto cls = static_cast<std::uint64_t>(scattererClass);
+    const auto field_index = static_cast<std::uint64_t>(field);
     return dispatch_float_dtype<2>(std::move(x), "x", kFloatDtypes, [&](auto tag, py::array checked) {
         using T = typename decltype(tag)::type;
         const auto view = as_eigen_view<T>(checked, "x");
-        qorm::RowMajorArray<T> result;
-        {
-            py::gil_scoped_release release;
-            // Negative indices become huge unsigned ones and fail the range test.
-            result = sc::membership<T>(view, static_cast<std::uint64_t>(scattererClass),
-                                       static_cast<std::uint64_t>(field));
-        }
-        return to_numpy(std::move(result));
+        return to_numpy(without_gil([&] { return sc::membership<T>(view, cls, field_index); }));
     });
 }
 
@@ -113,11 +99,8 @@ py::tuple calcAggregation(py::array sZDR, py::array sRHOHV, py::array sZDRv, py:
         const auto rhohv_variance = as_eigen_view<T>(sRHOHVv, "sRHOHVv");
         const auto psd = as_eigen_view<T>(PSDH, "PSDH");
         const T strength = to_scalar<T>(filterStrength);
-        sc::AggregationResult<T> result;
-        {
-            py::gil_scoped_release release;
-            result = sc::calc_aggregation<T>(zdr, rhohv, zdr_variance, rhohv_variance, psd, strength);
-        }
+        auto result = without_gil(
+            [&] { return sc::calc_aggregation<T>(zdr, rhohv, zdr_variance, rhohv_variance, psd, strength); });
         return py::make_tuple(to_numpy(std::move(result.class0_score)), to_numpy(std::move(result.class_ratio)),
                               to_numpy(std::move(result.filtered_psd_db)));
     });
@@ -133,11 +116,7 @@ py::tuple processRayS(py::array PSDH, py::array sZDR, py::array sRHOHV, std::int
         const auto zdr = as_eigen_view<T>(sZDR, "sZDR");
         const auto rhohv = as_eigen_view<T>(sRHOHV, "sRHOHV");
         const T strength = to_scalar<T>(filterStrength);
-        sc::SpectrumRayResult<T> result;
-        {
-            py::gil_scoped_release release;
-            result = sc::process_ray_s<T>(psd, zdr, rhohv, pts, strength);
-        }
+        auto result = without_gil([&] { return sc::process_ray_s<T>(psd, zdr, rhohv, pts, strength); });
         return py::make_tuple(to_numpy(std::move(result.szdr_variance)), to_numpy(std::move(result.srhohv_variance)),
                               to_numpy(std::move(result.class0_score)), to_numpy(std::move(result.class_ratio)),
                               to_numpy(std::move(result.filtered_psd_db)));
@@ -148,12 +127,7 @@ py::array dbToLinear2d(py::array arr) {
     return dispatch_float_dtype<2>(std::move(arr), "arr", kFloatDtypes, [&](auto tag, py::array checked) {
         using T = typename decltype(tag)::type;
         const auto view = as_eigen_view<T>(checked, "arr");
-        qorm::RowMajorArray<double> result;
-        {
-            py::gil_scoped_release release;
-            result = sc::db_to_linear<T>(view);
-        }
-        return to_numpy(std::move(result));
+        return to_numpy(without_gil([&] { return sc::db_to_linear<T>(view); }));
     });
 }
 
@@ -167,11 +141,8 @@ py::tuple processRayM(py::array PSDHFdb, py::array PSDHdb, py::array vLagCorrela
         const auto unfiltered = as_eigen_view<T>(PSDHdb, "PSDHdb");
         const auto lag_velocity = as_vector_view<T>(vLagCorrelation, "vLagCorrelation");
         const T nyquist = to_scalar<T>(va);
-        sc::MomentRayResult<T> result;
-        {
-            py::gil_scoped_release release;
-            result = sc::process_ray_m<T>(filtered, unfiltered, lag_velocity, nyquist, flipVel);
-        }
+        auto result =
+            without_gil([&] { return sc::process_ray_m<T>(filtered, unfiltered, lag_velocity, nyquist, flipVel); });
         return py::make_tuple(to_numpy(std::move(result.mean_velocity)), to_numpy(std::move(result.velocity_delta)));
     });
 }
