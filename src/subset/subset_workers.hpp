@@ -6,6 +6,7 @@
 // test runs before the first write.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "common/strided_view.hpp"
@@ -13,6 +14,16 @@
 #include "subset/subset_checks.hpp"
 
 namespace qorm::proc::algs::iq_subset {
+
+// Copies one pulse run; unit-stride runs (the common C-ordered case) as one
+// block, since Eigen cannot vectorise a copy whose strides are run-time values.
+template <typename Target, typename Source>
+void copy_pulses(Target&& target, const Source& source) {
+    if (target.innerStride() == 1 && source.innerStride() == 1)
+        std::copy_n(source.data(), source.size(), target.data());
+    else
+        target = source;
+}
 
 // Row i * K + m of result receives gate startRange + i - K/2 + Koffset + m
 // (clamped to the gates of iq) over pulses fp ... lp.
@@ -27,7 +38,7 @@ void range_subset_iq(const MatrixView<T>& iq, Result& result, std::int64_t K, st
         for (std::int64_t m = 0; m < K; ++m) {
             const std::int64_t gate =
                 clamp_index(WideIndex(startRange) + Koffset + (i + m) - K / 2, 0, last_gate);
-            result.row(i * K + m) = iq.row(gate).segment(fp, width);
+            copy_pulses(result.row(i * K + m), iq.row(gate).segment(fp, width));
         }
     }
 }
@@ -42,7 +53,8 @@ void az_subset_iq(const MatrixView<T>& iq, Result& result, std::int64_t NR, std:
     const std::int64_t width = result.cols();
     for (std::int64_t i = 0; i < NR; ++i) {
         const auto source = iq.row(startRange + i);
-        for (std::int64_t j = 0; j < windows; ++j) result.row(i * windows + j) = source.segment(fps[j], width);
+        for (std::int64_t j = 0; j < windows; ++j)
+            copy_pulses(result.row(i * windows + j), source.segment(fps[j], width));
     }
 }
 
