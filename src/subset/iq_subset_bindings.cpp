@@ -34,9 +34,11 @@ decltype(auto) translate_subset_errors(F&& f) {
     }
 }
 
-void rangeSubsetIQ(py::array iq, py::array result, std::int64_t K, std::int64_t Koffset, std::int64_t NR,
-                   std::int64_t startRange, std::int64_t fp, std::int64_t lp) {
-    require_writable(result, "result");
+// The checks the two kernels share after their own: iq's dtype and
+// dimensions, then result's; kernel(iq view, result view) then runs with the
+// interpreter lock released.
+template <typename Kernel>
+void run_kernel(py::array iq, py::array result, Kernel&& kernel) {
     dispatch_complex_dtype(std::move(iq), "iq", iq_dtype_message, [&](auto tag, py::array checked_iq) {
         using T = typename decltype(tag)::type;
         result = require_array<T, 2>(std::move(result), "result", " has an unsupported dtype");
@@ -44,8 +46,16 @@ void rangeSubsetIQ(py::array iq, py::array result, std::int64_t K, std::int64_t 
         auto target = as_mutable_eigen_view<T>(result, "result");
         translate_subset_errors([&] {
             py::gil_scoped_release release;
-            iq_subset::range_subset_iq(source, target, K, Koffset, NR, startRange, fp, lp);
+            kernel(source, target);
         });
+    });
+}
+
+void rangeSubsetIQ(py::array iq, py::array result, std::int64_t K, std::int64_t Koffset, std::int64_t NR,
+                   std::int64_t startRange, std::int64_t fp, std::int64_t lp) {
+    require_writable(result, "result");
+    run_kernel(std::move(iq), std::move(result), [&](const auto& source, auto& target) {
+        iq_subset::range_subset_iq(source, target, K, Koffset, NR, startRange, fp, lp);
     });
 }
 
@@ -56,15 +66,8 @@ void azSubsetIQ(py::array iq, py::array result, std::int64_t NR, std::int64_t st
     lps = require_array<std::int64_t, 1>(std::move(lps), "lps", " has an unsupported dtype");
     const auto first_pulses = as_vector_view<std::int64_t>(fps, "fps");
     const auto last_pulses = as_vector_view<std::int64_t>(lps, "lps");
-    dispatch_complex_dtype(std::move(iq), "iq", iq_dtype_message, [&](auto tag, py::array checked_iq) {
-        using T = typename decltype(tag)::type;
-        result = require_array<T, 2>(std::move(result), "result", " has an unsupported dtype");
-        const auto source = as_eigen_view<T>(checked_iq, "iq");
-        auto target = as_mutable_eigen_view<T>(result, "result");
-        translate_subset_errors([&] {
-            py::gil_scoped_release release;
-            iq_subset::az_subset_iq(source, target, NR, startRange, first_pulses, last_pulses);
-        });
+    run_kernel(std::move(iq), std::move(result), [&](const auto& source, auto& target) {
+        iq_subset::az_subset_iq(source, target, NR, startRange, first_pulses, last_pulses);
     });
 }
 

@@ -10,6 +10,7 @@
 
 #include "subset/subset_core.hpp"
 #include "subset/subset_errors.hpp"
+#include "test_subset_support.hpp"
 
 using namespace qorm::proc::algs::iq_subset;
 using qorm::ColumnArray;
@@ -57,16 +58,6 @@ struct Call {
                              KOffset, avgStrat, shapeOnly);
     }
 };
-
-template <typename E>
-void expect_error(const std::function<void()>& call, const std::string& message) {
-    try {
-        call();
-        FAIL() << "expected " << message;
-    } catch (const E& e) {
-        EXPECT_EQ(std::string(e.what()), message);
-    }
-}
 
 struct WindowCase {
     std::int64_t first, last, swathPulses, start, end;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "subset/subset_errors.hpp"
+#include "test_subset_support.hpp"
 #include "subset/subset_workers.hpp"
 
 using namespace qorm::proc::algs::iq_subset;
@@ -31,16 +32,6 @@ RowMajorArray<T> gate_pulse_iq(std::int64_t gates, std::int64_t pulses) {
 template <typename T>
 RowMajorArray<T> filled(std::int64_t rows, std::int64_t cols) {
     return RowMajorArray<T>::Constant(rows, cols, T(-7, -7));
-}
-
-template <typename E>
-void expect_error(const std::function<void()>& call, const std::string& message) {
-    try {
-        call();
-        FAIL() << "expected " << message;
-    } catch (const E& e) {
-        EXPECT_EQ(std::string(e.what()), message);
-    }
 }
 
 template <typename T>
