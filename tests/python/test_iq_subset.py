@@ -193,6 +193,13 @@ def test_empty_gate_run():
         m.subsetIQcpp(iq, 1, 8, True, SCAN_PB, np.array([5, 4]))
 
 
+def test_one_azimuth_ignores_naz_and_scan_direction():
+    iq = random_iq(4, 128, np.complex64)
+    expected = m.subsetIQcpp(iq, 2, 8, True, SCAN_PB, np.array([0, 3]), -1, 1, 0, 1)[0]
+    for naz, increasing in ((0, False), (-5, True)):
+        np.testing.assert_array_equal(m.subsetIQcpp(iq, 2, naz, increasing, SCAN_PB, np.array([0, 3]))[0], expected)
+
+
 def test_range_strategy_clamps_gates_below_zero_where_k1_fails():
     iq = random_iq(4, 128, np.complex64)
     subset, _, _ = m.subsetIQcpp(iq, 0, 8, True, SCAN_PB, np.array([-3, -2]), -1, 3, 0, 0)
