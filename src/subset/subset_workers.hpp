@@ -32,6 +32,7 @@ void range_subset_iq(const MatrixView<T>& iq, Result& result, std::int64_t K, st
                      std::int64_t startRange, std::int64_t fp, std::int64_t lp) {
     const std::int64_t width =
         check_range_subset(iq.rows(), iq.cols(), result.rows(), result.cols(), K, NR, fp, lp);
+    if (K == 0) return;  // any NR passes the row test then, yet nothing is copied
     const std::int64_t last_gate = iq.rows() - 1;
     for (std::int64_t i = 0; i < NR; ++i) {
         // i + m stays below K * NR, which the row test bounds by the result's rows.

@@ -261,6 +261,7 @@ def test_kernels_accept_empty_work():
     iq = random_iq(3, 8, np.complex64)
     result = np.full((1, 2), 7, np.complex64)
     m._rangeSubsetIQ(iq, result, 0, 0, 4, 0, 3, 4)
+    m._rangeSubsetIQ(iq, result, 0, 0, I64_MAX, 0, 3, 4)
     m._rangeSubsetIQ(iq, np.empty((3, 0), np.complex64), 1, 0, 2, 0, 4, 3)
     empty = np.empty(0, np.int64)
     m._azSubsetIQ(iq, result, 3, 0, empty, empty)
