@@ -109,13 +109,16 @@ double window_gain(double mean_power, std::int64_t M, double energy) {
     return std::sqrt((mean_power * static_cast<double>(M)) / (energy < kTiny ? kTiny : energy));
 }
 
-// Tapered, rescaled window in single precision: the first `columns` samples.
-void fill_window_row(cf* row, const cd* window, double gain, VectorView<double> w, std::int64_t columns) {
+// Tapered, rescaled window in single precision: the first `columns` samples,
+// scaled from their single-precision values. Those are read from memory
+// rounded beforehand: GCC 12's vectoriser folds an in-register
+// double -> float -> double round trip away and would scale the unrounded
+// samples.
+void fill_window_row(cf* row, const cf* window, double gain, VectorView<double> w, std::int64_t columns) {
     for (std::int64_t j = 0; j < columns; ++j) {
         const double factor = gain * w(j);
-        const cf sample(window[j]);
-        row[j] = cf(static_cast<float>(static_cast<double>(sample.real()) * factor),
-                    static_cast<float>(static_cast<double>(sample.imag()) * factor));
+        row[j] = cf(static_cast<float>(static_cast<double>(window[j].real()) * factor),
+                    static_cast<float>(static_cast<double>(window[j].imag()) * factor));
     }
 }
 
@@ -162,6 +165,8 @@ SingleSpectrumResult computeSingleSpectrum(Samples VH, Samples VV, VectorView<do
     const std::int64_t o = extension(M, r);
     const ColumnArray<cd> extH = extend(VH, M, o, wrap);
     const ColumnArray<cd> extV = extend(VV, M, o, wrap);
+    const ColumnArray<cf> extH32 = extH.cast<cf>();
+    const ColumnArray<cf> extV32 = extV.cast<cf>();
     const std::int64_t distinct_windows = extH.size() - M + 1;
     const double PH = mean_power(VH, M);
     const double PV = mean_power(VV, M);
@@ -181,8 +186,8 @@ SingleSpectrumResult computeSingleSpectrum(Samples VH, Samples VV, VectorView<do
         const cd* windowV = extV.data() + I;
         const double gH = window_gain(PH, M, window_energy(windowH, M));
         const double gV = window_gain(PV, M, window_energy(windowV, M));
-        fill_window_row(SH.data() + b * NFT, windowH, gH, w, columns);
-        fill_window_row(SV.data() + b * NFT, windowV, gV, w, columns);
+        fill_window_row(SH.data() + b * NFT, extH32.data() + I, gH, w, columns);
+        fill_window_row(SV.data() + b * NFT, extV32.data() + I, gV, w, columns);
     }
     fftRowsForward(SH.data(), G, NFT);
     fftRowsForward(SV.data(), G, NFT);

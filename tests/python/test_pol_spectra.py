@@ -142,6 +142,38 @@ def test_deterministic_single_spectrum_matches_numpy(m, nft, r):
     assert_spectra_close(actual, reference_single(vh, vv, w, nft, r))
 
 
+def exact_one_bin_spectrum(vh, vv, w, r):
+    """With NFT = 1 the transform is the identity, so every rounding of the
+    spectrum can be reproduced: sums in index order (cumsum), the extended
+    sample rounded to single precision before the gain and taper scale it."""
+    m = len(vh)
+    a, b = wrap_factors(vh, vv)
+    o = int(np.rint(m * r))
+    firsts = []
+    for x in (vh, vv):
+        ext = extended(x, o, a, b)
+        windows = np.lib.stride_tricks.sliding_window_view(ext, m)
+        power = np.cumsum((x.real * x.real + x.imag * x.imag).astype(np.float64))[-1] / m
+        energy = np.cumsum(windows.real * windows.real + windows.imag * windows.imag, axis=1)[:, -1]
+        factor = np.sqrt(power * m / np.maximum(energy, 1e-30)) * w[0]
+        first = windows[:, 0].astype(np.complex64)
+        firsts.append(((first.real.astype(np.float64) * factor).astype(np.float32).astype(np.float64),
+                       (first.imag.astype(np.float64) * factor).astype(np.float32).astype(np.float64)))
+    (hr, hi), (vr, vi) = firsts
+    d = np.cumsum(w * w)[-1] / m * m * len(hr)
+    total = lambda x: np.cumsum(x)[-1] / d
+    return total(hr * hr + hi * hi), total(vr * vr + vi * vi), complex(total(hr * vr + hi * vi), total(hi * vr - hr * vi))
+
+
+@pytest.mark.parametrize("r", [0.0, 0.3, 1.0])
+def test_one_bin_spectrum_is_exact(r):
+    rng = np.random.default_rng(17)
+    vh, vv = iq(rng, 12), iq(rng, 12)
+    w = rng.random(12) + 0.5
+    shh, svv, shv = ps._computeSingleSpectrum(vh, vv, w, 12, 1, 0, r)
+    assert (shh[0], svv[0], shv[0]) == exact_one_bin_spectrum(vh, vv, w, r)
+
+
 def test_vanishing_end_sample_turns_wrap_correction_off():
     rng = np.random.default_rng(1)
     vh, vv = iq(rng, 12), iq(rng, 12)
