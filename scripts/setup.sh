@@ -15,11 +15,13 @@ find_python() {
     exit 1
 }
 
-debian_packages=(libeigen3-dev libgtest-dev cmake g++)
 missing=()
-for pkg in "${debian_packages[@]}"; do
+for pkg in libeigen3-dev libgtest-dev; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
 done
+# Tools may come from elsewhere than Debian (pip's cmake, say): any will do.
+command -v cmake >/dev/null || missing+=(cmake)
+command -v g++ >/dev/null || missing+=(g++)
 if [ ${#missing[@]} -gt 0 ]; then
     echo "setup: installing ${missing[*]}"
     sudo_cmd=""; [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
