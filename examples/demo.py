@@ -79,10 +79,11 @@ def draw(scan: Scan, result: ScanResult, evaluation: Evaluation) -> list[Path]:
                            f"{np.argmax(inside) * pictures.GATE_KM:.0f} km to "
                            f"{(len(inside) - np.argmax(inside[::-1])) * pictures.GATE_KM:.0f} km")
     ppi = OUTPUT / "ppi_velocity.png"
+    limit = 5.0 * np.ceil(np.abs(evaluation.true_velocity).max() / 5.0)
     pictures.ppi(ppi, result.centres, {"true weather velocity": evaluation.true_velocity,
                                        "before filtering (spectral mean)": result.v_spectral,
                                        "after filtering (spectral mean)": result.v_filtered},
-                 scan.va, "radial velocity; black outline: birds", outline=evaluation.contaminated)
+                 limit, "radial velocity; black outline: birds", outline=evaluation.contaminated)
     return [doppler, ppi]
 
 

@@ -44,9 +44,10 @@ def range_doppler(path: Path, velocity_axis: np.ndarray, spectra, true_velocitie
     plt.close(fig)
 
 
-def ppi(path: Path, azimuth_deg: np.ndarray, fields: dict[str, np.ndarray], va: float, title: str,
+def ppi(path: Path, azimuth_deg: np.ndarray, fields: dict[str, np.ndarray], limit: float, title: str,
         outline: np.ndarray | None = None, dpi: int = 110) -> None:
-    """Plan-position pictures of velocity fields (rays, gates), north up, one panel per field."""
+    """Plan-position pictures of velocity fields (rays, gates), north up, one panel per field,
+    coloured from -limit to +limit."""
     order = np.argsort(azimuth_deg)
     az = np.deg2rad(azimuth_deg[order])
     width = np.median(np.diff(az))
@@ -56,7 +57,7 @@ def ppi(path: Path, azimuth_deg: np.ndarray, fields: dict[str, np.ndarray], va: 
     X, Y = R * np.sin(A), R * np.cos(A)
     fig, axes = plt.subplots(1, len(fields), figsize=(5.2 * len(fields), 5.0), constrained_layout=True)
     for ax, (label, values) in zip(np.atleast_1d(axes), fields.items()):
-        mesh = ax.pcolormesh(X, Y, values[order], cmap="RdBu_r", vmin=-va, vmax=va, shading="flat")
+        mesh = ax.pcolormesh(X, Y, values[order], cmap="RdBu_r", vmin=-limit, vmax=limit, shading="flat")
         if outline is not None:
             ax.contour((X[1:, 1:] + X[:-1, :-1]) / 2, (Y[1:, 1:] + Y[:-1, :-1]) / 2, outline[order].astype(float),
                        levels=[0.5], colors="k", linewidths=0.8)
