@@ -28,12 +28,12 @@ def range_doppler(path: Path, velocity_axis: np.ndarray, spectra, true_velocitie
     top = np.nanpercentile(spectra.psd_h_db, 99.9)
     panels = [("H spectrum, unfiltered (dB)", spectra.psd_h_db, "viridis", top - 50, top),
               ("class-0 (weather) score", spectra.class0_score, "RdYlBu", 0.0, 1.0),
-              ("H spectrum, filtered (dB)", spectra.filtered_psd_db, "viridis", top - 50, top)]
+              ("H spectrum, filtered (dB; white: removed)", spectra.filtered_psd_db, "viridis", top - 50, top)]
     fig, axes = plt.subplots(1, 3, figsize=(13, 5.2), sharey=True, constrained_layout=True)
     for ax, (label, values, cmap, low, high) in zip(axes, panels):
         mesh = ax.pcolormesh(v_edges, r_edges, values, cmap=cmap, vmin=low, vmax=high, shading="flat")
-        for (name, v), style in zip(true_velocities.items(), ("w--", "m:")):
-            ax.plot(v, r_mid, style, lw=1.0, label=f"true {name} velocity")
+        for (name, v), style in zip(true_velocities.items(), ("w--", "r:")):
+            ax.plot(v, r_mid, style, lw=1.5, label=f"true {name} velocity")
         ax.set_title(label)
         ax.set_xlabel("Doppler velocity (m/s)")
         fig.colorbar(mesh, ax=ax, shrink=0.85)
