@@ -1,73 +1,107 @@
-"""Lag-product moments of a synthetic scan.
+"""Removing birds from the Doppler spectra of a synthetic scan.
 
-Builds a 360-ray scan of weather echo, runs the per-ray lag products of
-``qorm._standard`` and prints, for a few rays, the moments a radar scientist
-derives from them next to the simulated truth.
+Simulates a 360-degree scan of rain with a flock of birds over one sector and
+range interval, runs the chain of qorm's modules on it (see pipeline.py),
+prints the stages' times, how the classifier split the spectral bins and the
+velocity error against the simulated truth before and after filtering, and
+writes PNG pictures to examples/output/.
 """
 
 from __future__ import annotations
 
+import argparse
+import os
 import time
+from pathlib import Path
 
 import numpy as np
 
-from synthetic_scan import Echo, correlated_series, nyquist_velocity, white_noise
-from qorm import _standard
+import pictures
+from evaluation import BIN_GROUPS, Evaluation, evaluate, most_contaminated_ray
+from pipeline import ScanResult, Settings, process_ray, process_scan, StageClock
+from qorm import _dopplerAxis
+from scene import contaminated_scene
+from synthetic_scan import PRF, WAVELENGTH, Scan, ScanGeometry, simulate_scan
 
-N_RAYS, N_PULSES, N_GATES = 360, 64, 400
-NOISE_POWER = 1e-3
+OUTPUT = Path(__file__).resolve().parent / "output"
 
 
-def weather(azimuth_deg: np.ndarray, gate: np.ndarray) -> Echo:
-    az = np.deg2rad(azimuth_deg)[:, None]
-    r = gate[None, :] / N_GATES
-    shape = np.broadcast(az, r).shape
-    return Echo(
-        power=np.full(shape, 1.0) * (0.2 + np.exp(-((r - 0.4) / 0.25) ** 2)),
-        velocity=9.0 * np.cos(az - np.pi / 4) * np.sqrt(r + 0.05),
-        width=np.full(shape, 1.5),
-        zdr_db=np.full(shape, 0.5),
-        rho_hv=np.full(shape, 0.99),
-    )
+def settings_for(geometry: ScanGeometry, va: float) -> Settings:
+    return Settings(pixel_width_deg=geometry.ray_width_deg, swath_pulses=geometry.pulses_per_ray, va=va)
+
+
+def run(geometry: ScanGeometry, seed: int = 7) -> tuple[Scan, ScanResult, Evaluation, float]:
+    start = time.perf_counter()
+    scan = simulate_scan(geometry, contaminated_scene, np.random.default_rng(seed))
+    simulated = time.perf_counter() - start
+    result = process_scan(scan.iqh, scan.iqv, scan.angle, settings_for(geometry, scan.va))
+    return scan, result, evaluate(scan, result), simulated
+
+
+def print_report(scan: Scan, result: ScanResult, evaluation: Evaluation, simulated: float) -> None:
+    g = scan.geometry
+    resolution = _dopplerAxis.velResolution(g.pulses_per_ray, PRF, WAVELENGTH)
+    print(f"scan: {g.n_rays} rays x {g.pulses_per_ray} pulses x {g.n_gates} gates, H and V complex64, "
+          f"Nyquist velocity {scan.va:.2f} m/s, Doppler resolution {resolution:.4f} m/s; "
+          f"simulated in {simulated:.1f} s; {os.cpu_count()} cores")
+    print(f"rays found: {len(result.boundaries)}; contaminated: {int(evaluation.contaminated.sum())} of "
+          f"{evaluation.contaminated.size} ray-gates\n")
+
+    print(f"{'stage':<36} {'calls':>6} {'time (s)':>9}")
+    for stage, seconds in result.clock.seconds.items():
+        print(f"{stage:<36} {result.clock.calls[stage]:>6} {seconds:>9.2f}")
+    print(f"{'total':<36} {'':>6} {sum(result.clock.seconds.values()):>9.2f}\n")
+
+    print(f"{'spectral bins (>10 dB above noise)':<40} {'bins':>9} {'class 0':>9} {'class 1':>9} {'neither':>8}")
+    for group in BIN_GROUPS:
+        c = evaluation.counts[group]
+        print(f"{group:<40} {c.bins:>9} {c.share(c.class0):>9.1%} {c.share(c.class1):>9.1%} "
+              f"{c.share(c.neither):>8.1%}")
+
+    print(f"\n{'median |velocity error| (m/s)':<40} {'outside region':>15} {'inside region':>14}")
+    for label, (outside, inside) in evaluation.median_error.items():
+        print(f"{label:<40} {outside:>15.2f} {inside:>14.2f}")
+
+
+def draw(scan: Scan, result: ScanResult, evaluation: Evaluation) -> list[Path]:
+    OUTPUT.mkdir(exist_ok=True)
+    g = scan.geometry
+    ray = most_contaminated_ray(evaluation)
+    spectra = process_ray(scan.iqh, scan.iqv, result.boundaries, ray, settings_for(g, scan.va), StageClock())
+    block = evaluation.ray_block[ray]
+    axis = _dopplerAxis.velocityAxis(g.pulses_per_ray, np.float64(scan.va), True)
+    inside = scan.echoes["birds"].power[block] > 0
+    truth = {"weather": scan.echoes["weather"].velocity[block],
+             "birds": np.where(inside, scan.echoes["birds"].velocity[block], np.nan)}
+    doppler = OUTPUT / "range_doppler.png"
+    pictures.range_doppler(doppler, axis, spectra, truth,
+                           f"ray at azimuth {result.centres[ray]:.1f} deg: birds from "
+                           f"{np.argmax(inside) * pictures.GATE_KM:.0f} km to "
+                           f"{(len(inside) - np.argmax(inside[::-1])) * pictures.GATE_KM:.0f} km")
+    ppi = OUTPUT / "ppi_velocity.png"
+    limit = 5.0 * np.ceil(np.abs(evaluation.true_velocity).max() / 5.0)
+    pictures.ppi(ppi, result.centres, {"true weather velocity": evaluation.true_velocity,
+                                       "before filtering (spectral mean)": result.v_spectral,
+                                       "after filtering (spectral mean)": result.v_filtered},
+                 limit, "radial velocity; black outline: birds", outline=evaluation.contaminated)
+    return [doppler, ppi]
 
 
 def main() -> None:
-    rng = np.random.default_rng(7)
-    va = nyquist_velocity()
-    azimuth = np.arange(N_RAYS) + 0.5
-    truth = weather(azimuth, np.arange(N_GATES))
-    h, v = correlated_series(truth, N_PULSES, va, rng)  # (rays, gates, pulses)
-    h += white_noise(h.shape, NOISE_POWER, rng)
-    v += white_noise(v.shape, NOISE_POWER, rng)
-    # Scan layout: one row per gate, pulses of all rays one after the other.
-    iqh = np.ascontiguousarray(h.transpose(1, 0, 2).reshape(N_GATES, -1), dtype=np.complex64)
-    iqv = np.ascontiguousarray(v.transpose(1, 0, 2).reshape(N_GATES, -1), dtype=np.complex64)
-    starts = np.arange(N_RAYS, dtype=np.int64) * N_PULSES
-    bounds = np.stack([starts, starts + N_PULSES], axis=1)
-
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--rays", type=int, default=360)
+    parser.add_argument("--gates", type=int, default=1000)
+    parser.add_argument("--pulses", type=int, default=64)
+    parser.add_argument("--seed", type=int, default=7)
+    args = parser.parse_args()
     start = time.perf_counter()
-    RH, RV, RX = _standard._processRays(iqh, iqv, bounds, np.array([0, 1], np.int32))
-    elapsed = time.perf_counter() - start
-    print(f"_processRays: {N_RAYS} rays x {N_PULSES} pulses x {N_GATES} gates in {elapsed * 1e3:.1f} ms")
-
-    power_h = RH[0].real - NOISE_POWER
-    power_v = RV.real - NOISE_POWER
-    velocity = np.angle(RH[1]) / np.pi * va
-    zdr = 10 * np.log10(power_h / power_v)
-    rho = np.abs(RX) / np.sqrt(power_h * power_v)
-
-    gate = N_GATES // 2
-    print(f"gate {gate}; Nyquist velocity {va:.2f} m/s")
-    print(f"{'azimuth':>8} | {'power dB':>17} | {'velocity m/s':>17} | {'ZDR dB':>15} | {'rho_hv':>15}")
-    print(f"{'':>8} | {'est':>8} {'true':>8} | {'est':>8} {'true':>8} | {'est':>7} {'true':>7} | {'est':>7} {'true':>7}")
-    for ray in range(0, N_RAYS, 45):
-        print(f"{azimuth[ray]:8.1f} | {10 * np.log10(power_h[ray, gate]):8.2f} "
-              f"{10 * np.log10(truth.power[ray, gate]):8.2f} | {velocity[ray, gate]:8.2f} "
-              f"{truth.velocity[ray, gate]:8.2f} | {zdr[ray, gate]:7.2f} {truth.zdr_db[ray, gate]:7.2f} | "
-              f"{rho[ray, gate]:7.3f} {truth.rho_hv[ray, gate]:7.3f}")
-    error = np.abs(np.angle(np.exp(1j * np.pi * (velocity - truth.velocity) / va))) * va / np.pi
-    print(f"scan-wide median |velocity error| {np.median(error):.2f} m/s, median ZDR {np.median(zdr):.2f} dB, "
-          f"median rho_hv {np.median(rho):.3f}")
+    geometry = ScanGeometry(n_rays=args.rays, pulses_per_ray=args.pulses, n_gates=args.gates)
+    scan, result, evaluation, simulated = run(geometry, args.seed)
+    print_report(scan, result, evaluation, simulated)
+    paths = draw(scan, result, evaluation)
+    print("\npictures: " + ", ".join(str(p.relative_to(Path.cwd())) if p.is_relative_to(Path.cwd()) else str(p)
+                                    for p in paths))
+    print(f"demo finished in {time.perf_counter() - start:.1f} s")
 
 
 if __name__ == "__main__":
