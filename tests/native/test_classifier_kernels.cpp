@@ -68,6 +68,14 @@ TYPED_TEST(ClassifierKernels, VelocityAxisPointsRoundOnceFromDouble) {
     EXPECT_EQ(axis(6), -va);
 }
 
+TYPED_TEST(ClassifierKernels, VelocityAxisTakesZeroAndNegativeNyquistAsTheyAre) {
+    using T = TypeParam;
+    const auto zero = sc::velocity_axis<T>(4, T(0), false, 1, 2);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(zero(i), T(0)) << i;
+    const auto mirrored = sc::velocity_axis<T>(3, T(-10), false, 0, 0);
+    EXPECT_EQ(std::vector<T>(mirrored.data(), mirrored.data() + 3), (std::vector<T>{-10, 0, 10}));
+}
+
 TYPED_TEST(ClassifierKernels, VelocityAxisRefusesNegativeCount) {
     try {
         sc::velocity_axis<TypeParam>(-3, TypeParam(1), false, 0, 0);
