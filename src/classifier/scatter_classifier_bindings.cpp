@@ -45,11 +45,11 @@ T to_scalar(const py::object& value) {
     return static_cast<T>(py::cast<double>(value));
 }
 
-py::array calcVariance(py::array field, std::int64_t pts) {
+py::object calcVariance(py::array field, std::int64_t pts) {
     return dispatch_float_dtype<2>(std::move(field), "field", kFloatDtypes, [&](auto tag, py::array checked) {
         using T = typename decltype(tag)::type;
         const auto view = as_eigen_view<T>(checked, "field");
-        return to_numpy(without_gil([&] { return sc::calc_variance<T>(view, pts); }));
+        return py::object(to_numpy(without_gil([&] { return sc::calc_variance<T>(view, pts); })));
     });
 }
 
@@ -123,11 +123,11 @@ py::tuple processRayS(py::array PSDH, py::array sZDR, py::array sRHOHV, std::int
     });
 }
 
-py::array dbToLinear2d(py::array arr) {
+py::object dbToLinear2d(py::array arr) {
     return dispatch_float_dtype<2>(std::move(arr), "arr", kFloatDtypes, [&](auto tag, py::array checked) {
         using T = typename decltype(tag)::type;
         const auto view = as_eigen_view<T>(checked, "arr");
-        return to_numpy(without_gil([&] { return sc::db_to_linear<T>(view); }));
+        return py::object(to_numpy(without_gil([&] { return sc::db_to_linear<T>(view); })));
     });
 }
 

@@ -39,6 +39,19 @@ def test_parameter_names_and_defaults(fn, params):
             for p in signature[signature.index("(") + 1:signature.rindex(")")].split(", ")] == params.split(", ")
 
 
+@pytest.mark.parametrize("fn, result", [
+    (sc.calcVariance, "object"),
+    (sc._membershipFnLine, "numpy.ndarray"),
+    (sc._membership, "numpy.ndarray"),
+    (sc.calcAggregation, "tuple"),
+    (sc.processRay_S, "tuple"),
+    (sc.db_to_linear_2d, "object"),
+    (sc.processRay_M, "tuple"),
+])
+def test_result_kind_shown_in_signature(fn, result):
+    assert fn.__doc__.splitlines()[0].endswith(") -> " + result)
+
+
 def test_keywords_and_defaults_are_accepted():
     psd = np.arange(15.0).reshape(3, 5)
     by_position = sc.processRay_S(psd, psd / 10, psd / 20, 9, 8.0)
