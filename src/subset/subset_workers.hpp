@@ -32,7 +32,9 @@ void range_subset_iq(const MatrixView<T>& iq, Result& result, std::int64_t K, st
                      std::int64_t startRange, std::int64_t fp, std::int64_t lp) {
     const std::int64_t width =
         check_range_subset(iq.rows(), iq.cols(), result.rows(), result.cols(), K, NR, fp, lp);
-    if (K == 0) return;  // any NR passes the row test then, yet nothing is copied
+    // Any NR passes the row test when K is 0, and rows of no pulses may be
+    // counted in billions: in neither case is there anything to copy.
+    if (K == 0 || width == 0) return;
     const std::int64_t last_gate = iq.rows() - 1;
     for (std::int64_t i = 0; i < NR; ++i) {
         // i + m stays below K * NR, which the row test bounds by the result's rows.
@@ -52,6 +54,7 @@ void az_subset_iq(const MatrixView<T>& iq, Result& result, std::int64_t NR, std:
     check_az_subset(iq.rows(), iq.cols(), result.rows(), result.cols(), NR, startRange, fps, lps);
     const std::int64_t windows = fps.size();
     const std::int64_t width = result.cols();
+    if (width == 0) return;  // the row count may be vast, yet there is nothing to copy
     for (std::int64_t i = 0; i < NR; ++i) {
         const auto source = iq.row(startRange + i);
         for (std::int64_t j = 0; j < windows; ++j)

@@ -268,6 +268,17 @@ def test_kernels_accept_empty_work():
     assert np.all(result == 7)
 
 
+@pytest.mark.parametrize("call", [
+    lambda: m._rangeSubsetIQ(C64, np.empty((2**41, 0), np.complex64), 2, 0, 2**40, 0, 3, 2),
+    lambda: m._azSubsetIQ(np.empty((2**32, 0), np.complex64), np.empty((2**52, 0), np.complex64), 2**32, 0,
+                          np.zeros(2**20, np.int64), np.full(2**20, -1, np.int64)),
+    lambda: m.subsetIQcpp(C64, 0, 1, True, np.array([[3, 2]], np.int64), np.array([0, 2**40 - 1]), -1, 2, 0, 0),
+])
+def test_windows_of_no_pulses_copy_nothing_however_many_rows(call):
+    # Billions of empty rows: a worker that visited each would not return.
+    call()
+
+
 # --- errors ---
 
 C64 = np.zeros((4, 8), np.complex64)
