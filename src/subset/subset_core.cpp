@@ -69,7 +69,6 @@ SubsetResult<T> single_azimuth_subset(const MatrixView<T>& iq, std::int64_t iaz,
         const auto last = vector_view(&window.end, 1, 1);
         az_subset_iq(iq, result.subset, gates.nr, gates.r0, first, last);
     } else {
-        range_window_width(iq.rows(), P, window.start, window.end);
         result.subset = allocate_subset<T>(gates.nr, K, result.np);
         range_subset_iq(iq, result.subset, K, KOffset, gates.nr, gates.r0, window.start, window.end);
     }
@@ -115,7 +114,6 @@ SubsetResult<T> azimuth_neighbour_subset(const MatrixView<T>& iq, std::int64_t i
     result.np = length;
     if (shapeOnly) return result;
 
-    require_range_rows(gates.r0, gates.nr, iq.rows());
     result.subset = allocate_subset<T>(gates.nr, K, length);
     az_subset_iq(iq, result.subset, gates.nr, gates.r0, starts, ends);
     return result;

@@ -417,6 +417,7 @@ def test_subset_core_failures(changes, kind, message):
     (2, 0, [0, 2**40]),        # beyond memory
     (I64_MAX, 1, [0, 3]),      # K neighbours beyond memory
     (2**40, 0, [0, 3]),
+    (3, 1, [0, 2**40]),        # sized before its gates are tested against iq
 ])
 def test_outputs_too_large_fail_as_memory_errors(K, avg_strat, iranges):
     with pytest.raises(MemoryError):
