@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "expect_error.hpp"
+
 #include "moments/lag_correlation.hpp"
 #include "moments/process_rays.hpp"
 
@@ -24,26 +26,17 @@ RowMajorArray<cf> ramp(std::int64_t rows, std::int64_t cols) {
     return x;
 }
 
-void expect_message(const std::function<void()>& call, const char* text) {
-    try {
-        call();
-        FAIL() << "expected std::invalid_argument " << text;
-    } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), text);
-    }
-}
-
 TEST(ComputeRayM, ResultLengthMustMatchRanges) {
     const auto x = ramp(3, 4);
     ColumnArray<cd> result(2);
-    expect_message([&] { compute_ray_m(x, x, result, 0); }, "result length must equal the number of input ranges");
+    expect_error<std::invalid_argument>([&] { compute_ray_m(x, x, result, 0); }, "result length must equal the number of input ranges");
 }
 
 TEST(ComputeRayM, ShapeCheckComesFirst) {
     const auto x = ramp(3, 4);
     const auto y = ramp(3, 5);
     ColumnArray<cd> result(2);
-    expect_message([&] { compute_ray_m(x, y, result, 0); }, "Two array shapes not equal.");
+    expect_error<std::invalid_argument>([&] { compute_ray_m(x, y, result, 0); }, "Two array shapes not equal.");
 }
 
 TEST(ComputeRayM, WritesThroughStridedResult) {
@@ -76,13 +69,13 @@ TEST(ProcessRays, OutputShapeChecksInOrder) {
     lags << 1;
     RowMajorArray<cd> good(1, 2), bad(2, 2);
     std::vector<LagProductView> none;
-    expect_message([&] { process_rays(h, h, bounds, lags, none, good, good); },
+    expect_error<std::invalid_argument>([&] { process_rays(h, h, bounds, lags, none, good, good); },
                    "RH output count must equal lag count");
     std::vector<LagProductView> rh{LagProductView(good)};
-    expect_message([&] { process_rays(h, h, bounds, lags, rh, bad, good); }, "RV has an incorrect output shape");
-    expect_message([&] { process_rays(h, h, bounds, lags, rh, good, bad); }, "RX has an incorrect output shape");
+    expect_error<std::invalid_argument>([&] { process_rays(h, h, bounds, lags, rh, bad, good); }, "RV has an incorrect output shape");
+    expect_error<std::invalid_argument>([&] { process_rays(h, h, bounds, lags, rh, good, bad); }, "RX has an incorrect output shape");
     std::vector<LagProductView> rh_bad{LagProductView(bad)};
-    expect_message([&] { process_rays(h, h, bounds, lags, rh_bad, good, good); }, "RH has an incorrect output shape");
+    expect_error<std::invalid_argument>([&] { process_rays(h, h, bounds, lags, rh_bad, good, good); }, "RH has an incorrect output shape");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "expect_error.hpp"
+
 #include "spectra/checked_size.hpp"
 #include "spectra/fft_rows.hpp"
 #include "spectra/multiple_spectra.hpp"
@@ -28,15 +30,6 @@ std::vector<cf> samples(std::int64_t n, int seed) {
     for (std::int64_t j = 0; j < n; ++j)
         x[j] = cf(float(std::sin(0.7 * j + seed)), float(std::cos(1.3 * j * j + 2 * seed)));
     return x;
-}
-
-void expect_invalid(const std::function<void()>& call, const char* text) {
-    try {
-        call();
-        FAIL() << "expected std::invalid_argument " << text;
-    } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), text);
-    }
 }
 
 class FftRows : public ::testing::TestWithParam<std::int64_t> {};
@@ -90,12 +83,12 @@ struct SingleInputs {
 TEST(SingleSpectrum, ChecksInOrder) {
     const SingleInputs in;
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    expect_invalid([&] { in.run(0, 0, nan, nan); }, "M must be positive");
-    expect_invalid([&] { in.run(7, 0, nan, nan); }, "NFT must be positive");
-    expect_invalid([&] { in.run(7, 4, nan, nan); }, "VH, VV, and w must have length M");
-    expect_invalid([&] { in.run(8, 4, nan, nan); }, "round(M * r) must be between zero and M");
-    expect_invalid([&] { in.run(8, 4, nan, 1e300); }, "round(M * r) must be between zero and M");
-    expect_invalid([&] { in.run(8, 4, nan, 0.5); }, "nBootstraps must be a positive integer, zero, or positive infinity");
+    expect_error<std::invalid_argument>([&] { in.run(0, 0, nan, nan); }, "M must be positive");
+    expect_error<std::invalid_argument>([&] { in.run(7, 0, nan, nan); }, "NFT must be positive");
+    expect_error<std::invalid_argument>([&] { in.run(7, 4, nan, nan); }, "VH, VV, and w must have length M");
+    expect_error<std::invalid_argument>([&] { in.run(8, 4, nan, nan); }, "round(M * r) must be between zero and M");
+    expect_error<std::invalid_argument>([&] { in.run(8, 4, nan, 1e300); }, "round(M * r) must be between zero and M");
+    expect_error<std::invalid_argument>([&] { in.run(8, 4, nan, 0.5); }, "nBootstraps must be a positive integer, zero, or positive infinity");
 }
 
 TEST(SingleSpectrum, ReadsReversedStridedViewsInPlace) {
@@ -123,7 +116,7 @@ TEST(MultipleSpectra, RowsMatchSingleSpectraAndRowErrorsPropagate) {
         const auto single = spectra::computeSingleSpectrum(row, row, taper, 8, 6, 0.0, 0.4);
         for (int k = 0; k < 6; ++k) EXPECT_EQ(all.sVV(i, k), single.sVV(k));
     }
-    expect_invalid([&] { spectra::computeMultipleSpectra(matrix, matrix, taper, 5, 8, 6, 1.5, 0.4); },
+    expect_error<std::invalid_argument>([&] { spectra::computeMultipleSpectra(matrix, matrix, taper, 5, 8, 6, 1.5, 0.4); },
                    "nBootstraps must be a positive integer, zero, or positive infinity");
     EXPECT_THROW(spectra::computeMultipleSpectra(matrix, matrix, taper, 5, 8, -6, 0.0, 0.4), std::bad_alloc);
 }
@@ -135,12 +128,12 @@ TEST(RayPolarimetry, ChecksInOrder) {
     const auto narrow = qorm::matrix_view(iq.data(), 4, 7, 8, 1);
     const auto taper = qorm::vector_view(w.data(), 8, 1);
     const auto short_taper = qorm::vector_view(w.data(), 7, 1);
-    expect_invalid([&] { spectra::processRaySpectra(h, narrow, short_taper, 0.5, 0, 1); },
+    expect_error<std::invalid_argument>([&] { spectra::processRaySpectra(h, narrow, short_taper, 0.5, 0, 1); },
                    "iqh and iqv must have equal shapes");
-    expect_invalid([&] { spectra::processRaySpectra(h, h, short_taper, 0.5, 0, 1); }, "K must be positive");
-    expect_invalid([&] { spectra::processRaySpectra(h, h, short_taper, 0.5, 1, 1); },
+    expect_error<std::invalid_argument>([&] { spectra::processRaySpectra(h, h, short_taper, 0.5, 0, 1); }, "K must be positive");
+    expect_error<std::invalid_argument>([&] { spectra::processRaySpectra(h, h, short_taper, 0.5, 1, 1); },
                    "window must have one value per IQ pulse");
-    expect_invalid([&] { spectra::processRaySpectra(h, h, taper, 0.5, 1, 1); },
+    expect_error<std::invalid_argument>([&] { spectra::processRaySpectra(h, h, taper, 0.5, 1, 1); },
                    "nBootstraps must be a positive integer, zero, or positive infinity");
 }
 

@@ -10,7 +10,7 @@
 
 #include "subset/subset_core.hpp"
 #include "subset/subset_errors.hpp"
-#include "test_subset_support.hpp"
+#include "expect_error.hpp"
 
 using namespace qorm::proc::algs::iq_subset;
 using qorm::ColumnArray;

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "subset/subset_errors.hpp"
-#include "test_subset_support.hpp"
+#include "expect_error.hpp"
 #include "subset/subset_workers.hpp"
 
 using namespace qorm::proc::algs::iq_subset;

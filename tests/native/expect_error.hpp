@@ -1,4 +1,4 @@
-// Helpers shared by the native tests of the subset code.
+// Exception checks shared by the native tests.
 #pragma once
 
 #include <functional>
