@@ -19,11 +19,13 @@ namespace py = pybind11;
 // an element view address other memory than NumPy does are refused: a zero
 // stride (a broadcast axis; Eigen takes 0 as "use the default stride") and a
 // stride that is not a whole number of elements (a field of a packed record).
-// An axis of length 0 or 1 is never stepped along, so its stride is free.
+// An axis of length 0 or 1 is never stepped along, so its stride is free;
+// so are all strides of an empty array, which NumPy counts as C-contiguous
+// whatever they are (an empty broadcast view or record field).
 inline std::int64_t element_stride(const py::array& arr, int axis, const char* name) {
     const auto bytes = static_cast<std::int64_t>(arr.strides(axis));
     const auto itemsize = static_cast<std::int64_t>(arr.itemsize());
-    if (arr.shape(axis) > 1) {
+    if (arr.shape(axis) > 1 && arr.size() > 0) {
         if (bytes % itemsize != 0)
             throw py::value_error(std::string(name) + " must have strides that are multiples of its element size");
         if (bytes == 0) throw py::value_error(std::string(name) + " must not have a zero stride");
