@@ -90,10 +90,12 @@ def filled(draw, dtype, shape, elements=None):
     native = dtype.newbyteorder("=") if dtype.kind not in "OTV" else dtype
     values = elements if elements is not None else native_values(native)
     if native.kind in "OTV":
-        flat = draw(st.lists(values, min_size=int(np.prod(shape)), max_size=int(np.prod(shape))))
-        out = np.empty(len(flat), dtype=dtype)
-        for i, value in enumerate(flat):
-            out[i] = value
+        # Element by element (NumPy would unpack lists), cycling a few drawn values.
+        size = int(np.prod(shape))
+        pool = draw(st.lists(values, min_size=min(size, 1), max_size=min(size, 16)))
+        out = np.empty(size, dtype=dtype)
+        for i in range(size):
+            out[i] = pool[i % len(pool)]
         return out.reshape(shape)
     base_dtype = native if native.metadata is None else np.dtype(native.str)
     arr = draw(hnp.arrays(base_dtype, shape, elements=values))

@@ -6,7 +6,6 @@ exception types with an allowed message, and that no argument other than the
 documented outputs changed, byte for byte, the memory around views included.
 """
 
-import copy
 import re
 
 import numpy as np
@@ -51,7 +50,7 @@ class _Snapshot:
             root = _root(value)
             self.state = (value.dtype, value.shape, value.strides, value.flags.writeable, self._contents(root))
         else:
-            self.state = repr(copy.deepcopy(value)) if _copyable(value) else None
+            self.state = repr(value)  # lists and other containers must not change either
 
     @staticmethod
     def _contents(arr):
@@ -63,14 +62,6 @@ class _Snapshot:
 
     def unchanged(self):
         return _Snapshot(self.value).state == self.state
-
-
-def _copyable(value):
-    try:
-        copy.deepcopy(value)
-    except Exception:
-        return False
-    return True
 
 
 def _message_allowed(error, table):
