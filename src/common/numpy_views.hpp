@@ -42,6 +42,21 @@ inline ElementStrides2d element_strides_2d(const py::array& arr, const char* nam
     return {element_stride(arr, 0, name), element_stride(arr, 1, name)};
 }
 
+// NumPy allows data that are not aligned for their element type (a buffer
+// read at an odd byte offset, a field of a packed record); reading them
+// through typed pointers is undefined behaviour. Such an input is replaced by
+// an aligned copy in the same memory order, after the stride refusals an
+// aligned array of that layout would meet. Aligned arrays pass untouched.
+// Only for inputs: a copy of an output would not reach the caller.
+inline py::array aligned_input(py::array arr, const char* name) {
+    if (arr.flags() & py::detail::npy_api::NPY_ARRAY_ALIGNED_) return arr;
+    for (int axis = 0; axis < arr.ndim(); ++axis) element_stride(arr, axis, name);
+    constexpr int keep_order = 2;  // NPY_KEEPORDER
+    PyObject* copy = py::detail::npy_api::get().PyArray_NewCopy_(arr.ptr(), keep_order);
+    if (copy == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::array>(copy);
+}
+
 // Read-only 2-D view of an array that passed require_array<T, 2>.
 template <typename T>
 MatrixView<T> as_eigen_view(const py::array& arr, const char* name) {

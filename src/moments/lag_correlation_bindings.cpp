@@ -16,6 +16,8 @@ namespace {
 py::array computeRay_M(py::array X1, py::array X2, std::int32_t lag) {
     X1 = require_c_contiguous_array<std::complex<float>, 2>(std::move(X1), "X1", " must have dtype complex64");
     X2 = require_c_contiguous_array<std::complex<float>, 2>(std::move(X2), "X2", " must have dtype complex64");
+    X1 = aligned_input(std::move(X1), "X1");
+    X2 = aligned_input(std::move(X2), "X2");
     const auto x1 = as_eigen_view<std::complex<float>>(X1, "X1");
     const auto x2 = as_eigen_view<std::complex<float>>(X2, "X2");
     qorm::ColumnArray<std::complex<double>> result;

@@ -46,7 +46,7 @@ py::tuple processRays(py::array iqh, py::array iqv, py::array pulseBoundaries, c
     iqv = require_c_contiguous_array<Complex64, 2>(std::move(iqv), "iqv", " must have dtype complex64");
     pulseBoundaries = require_c_contiguous_array<std::int64_t, 2>(std::move(pulseBoundaries), "pulseBoundaries",
                                                                   " must have dtype int64");
-    const py::array lag_array = lags_or_default(lags);
+    py::array lag_array = lags_or_default(lags);
 
     const py::ssize_t nLags = lag_array.shape(0);
     const py::ssize_t nRays = pulseBoundaries.shape(0);
@@ -55,6 +55,10 @@ py::tuple processRays(py::array iqh, py::array iqv, py::array pulseBoundaries, c
     py::array_t<Complex128> RV({nRays, nRanges});
     py::array_t<Complex128> RX({nRays, nRanges});
 
+    iqh = aligned_input(std::move(iqh), "iqh");
+    iqv = aligned_input(std::move(iqv), "iqv");
+    pulseBoundaries = aligned_input(std::move(pulseBoundaries), "pulseBoundaries");
+    lag_array = aligned_input(std::move(lag_array), "lags");
     const auto H = as_eigen_view<Complex64>(iqh, "iqh");
     const auto V = as_eigen_view<Complex64>(iqv, "iqv");
     const auto boundaries = as_eigen_view<std::int64_t>(pulseBoundaries, "pulseBoundaries");
