@@ -1,7 +1,7 @@
 """Leak check: repeats every call listed in tests/python/fuzz/leak_*.py and
 checks that the process's resident memory stays flat.
 
-    PYTHONPATH=build/python .venv/bin/python scripts/leak_check.py [name-filter]
+    PYTHONPATH=build/python .venv/bin/python scripts/leak_check.py [name-filter] [--calls N]
 
 Each case runs a warm-up of a tenth of its calls (pools, allocator arenas and
 NumPy's caches settle), then its calls; the resident set size (after
@@ -10,6 +10,13 @@ taken before and after. A case fails when the process grew by more than
 LIMIT_KIB or kept more than a handful of objects; a leak of even a few
 bytes per call shows over the tens of thousands of calls of the cheap cases.
 Exit status 1 if any case failed.
+
+The same cases under valgrind's memcheck (a few calls each; the interpreter's
+and NumPy's start-up allocations are reported as lost too, so look for
+records with a frame in the qorm modules):
+
+    PYTHONMALLOC=malloc PYTHONPATH=build/python valgrind --leak-check=full \
+        --show-leak-kinds=definite .venv/bin/python scripts/leak_check.py --calls 3
 """
 
 import ctypes
@@ -52,13 +59,16 @@ def measure(calls, call):
     return resident_kib() - rss_before, len(gc.get_objects()) - objects_before, seconds
 
 
-def main(name_filter=""):
+def main(args):
+    calls_override = int(args[args.index("--calls") + 1]) if "--calls" in args else None
+    name_filter = next((a for a in args if not a.startswith("--") and not a.isdigit()), "")
     failed = False
     print(f"{'case':42} {'calls':>7} {'RSS growth KiB':>15} {'bytes/call':>11} {'objects':>8} {'s':>6}")
     for module in case_modules():
         for name, calls, call in module.CASES:
             if name_filter not in name:
                 continue
+            calls = calls_override or calls
             growth, objects, seconds = measure(calls, call)
             ok = growth <= LIMIT_KIB and objects <= OBJECT_SLACK
             failed |= not ok
@@ -68,4 +78,4 @@ def main(name_filter=""):
 
 
 if __name__ == "__main__":
-    sys.exit(main(*sys.argv[1:]))
+    sys.exit(main(sys.argv[1:]))
