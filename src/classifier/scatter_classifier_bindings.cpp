@@ -55,14 +55,20 @@ py::object calcVariance(py::array field, std::int64_t pts) {
 
 // The ramp of x, whose dtype is T, in x's shape.
 template <typename T>
-py::array membership_fn_line_of(const py::array& x, const py::object& x1, const py::object& x2, std::int64_t sign) {
+py::array membership_fn_line_of(py::array x, const py::object& x1, const py::object& x2, std::int64_t sign) {
     const T line_end = to_scalar<T>(x2);
     const T line_start = to_scalar<T>(x1);
     const auto ramp = [&](const auto& view) {
         return to_numpy(without_gil([&] { return sc::membership_fn_line<T>(view, line_start, line_end, sign); }));
     };
-    if (x.ndim() == 1) return ramp(as_vector_view<T>(require_same_dtype<T, 1>(x, "x"), "x"));
-    if (x.ndim() == 2) return ramp(as_eigen_view<T>(require_same_dtype<T, 2>(x, "x"), "x"));
+    if (x.ndim() == 1) {
+        x = require_same_dtype<T, 1>(std::move(x), "x");
+        return ramp(as_vector_view<T>(x, "x"));
+    }
+    if (x.ndim() == 2) {
+        x = require_same_dtype<T, 2>(std::move(x), "x");
+        return ramp(as_eigen_view<T>(x, "x"));
+    }
     throw py::value_error("x must have 1 or 2 dimensions");
 }
 

@@ -19,8 +19,9 @@ namespace py = pybind11;
 // an element view address other memory than NumPy does are refused: a zero
 // stride (a broadcast axis; Eigen takes 0 as "use the default stride") and a
 // stride that is not a whole number of elements (a field of a packed record).
-// An axis of length 1 is never stepped along and an empty array addresses
-// nothing, so their strides are free.
+// An axis of length 0 or 1 is never stepped along, so its stride is free;
+// so are all strides of an empty array, which NumPy counts as C-contiguous
+// whatever they are (an empty broadcast view or record field).
 inline std::int64_t element_stride(const py::array& arr, int axis, const char* name) {
     const auto bytes = static_cast<std::int64_t>(arr.strides(axis));
     const auto itemsize = static_cast<std::int64_t>(arr.itemsize());
@@ -41,25 +42,50 @@ inline ElementStrides2d element_strides_2d(const py::array& arr, const char* nam
     return {element_stride(arr, 0, name), element_stride(arr, 1, name)};
 }
 
-// Read-only 2-D view of an array that passed require_array<T, 2>.
+// NumPy allows data that are not aligned for their element type (a buffer
+// read at an odd byte offset); reading them through typed pointers is
+// undefined behaviour, and vectorised loops may fault on it.
+inline bool is_aligned(const py::array& arr) {
+    return arr.size() == 0 || (arr.flags() & py::detail::npy_api::NPY_ARRAY_ALIGNED_) != 0;
+}
+
+// A misaligned input is replaced, in the caller's handle, by an aligned copy
+// in the same memory order, after the stride refusals that an aligned array
+// of its layout would meet. Aligned arrays pass untouched.
+inline void align_input(py::array& arr, const char* name) {
+    if (is_aligned(arr)) return;
+    for (int axis = 0; axis < arr.ndim(); ++axis) element_stride(arr, axis, name);
+    constexpr int keep_order = 2;  // NPY_KEEPORDER
+    PyObject* copy = py::detail::npy_api::get().PyArray_NewCopy_(arr.ptr(), keep_order);
+    if (copy == nullptr) throw py::error_already_set();
+    arr = py::reinterpret_steal<py::array>(copy);
+}
+
+// Read-only 2-D view of an array that passed require_array<T, 2>; arr may be
+// replaced by an aligned copy, which the caller's handle then keeps alive.
 template <typename T>
-MatrixView<T> as_eigen_view(const py::array& arr, const char* name) {
+MatrixView<T> as_eigen_view(py::array& arr, const char* name) {
+    align_input(arr, name);
     const ElementStrides2d strides = element_strides_2d(arr, name);
     return matrix_view(static_cast<const T*>(arr.data()), arr.shape(0), arr.shape(1), strides.row, strides.col);
 }
 
 // Writable 2-D view of an array that passed require_array<T, 2> and
-// require_writable.
+// require_writable. Writes into a copy would not reach the caller, so a
+// misaligned output is refused.
 template <typename T>
 MutableMatrixView<T> as_mutable_eigen_view(py::array& arr, const char* name) {
     const ElementStrides2d strides = element_strides_2d(arr, name);
+    if (!is_aligned(arr)) throw py::value_error(std::string(name) + " must be aligned to its element size");
     return mutable_matrix_view(static_cast<T*>(arr.mutable_data()), arr.shape(0), arr.shape(1), strides.row,
                                strides.col);
 }
 
-// Read-only 1-D view of an array that passed require_array<T, 1>.
+// Read-only 1-D view of an array that passed require_array<T, 1>; arr may be
+// replaced by an aligned copy as for the 2-D view.
 template <typename T>
-VectorView<T> as_vector_view(const py::array& arr, const char* name) {
+VectorView<T> as_vector_view(py::array& arr, const char* name) {
+    align_input(arr, name);
     return vector_view(static_cast<const T*>(arr.data()), arr.shape(0), element_stride(arr, 0, name));
 }
 

@@ -46,7 +46,7 @@ py::tuple processRays(py::array iqh, py::array iqv, py::array pulseBoundaries, c
     iqv = require_c_contiguous_array<Complex64, 2>(std::move(iqv), "iqv", " must have dtype complex64");
     pulseBoundaries = require_c_contiguous_array<std::int64_t, 2>(std::move(pulseBoundaries), "pulseBoundaries",
                                                                   " must have dtype int64");
-    const py::array lag_array = lags_or_default(lags);
+    py::array lag_array = lags_or_default(lags);
 
     const py::ssize_t nLags = lag_array.shape(0);
     const py::ssize_t nRays = pulseBoundaries.shape(0);

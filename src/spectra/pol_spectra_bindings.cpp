@@ -41,14 +41,15 @@ py::tuple computeSingleSpectrum(py::array VH, py::array VV, py::array w, std::in
 }
 
 // The three arrays of the matrix functions, checked in parameter order and
-// viewed in place; the caller's references keep them alive.
+// viewed in place; the caller's handles keep them (or their aligned copies)
+// alive.
 struct MatrixArguments {
     qorm::IqMatrix h;
     qorm::IqMatrix v;
     qorm::VectorView<double> taper;
 };
 
-MatrixArguments check_matrix_arguments(const py::array& h, const py::array& v, const py::array& taper,
+MatrixArguments check_matrix_arguments(py::array& h, py::array& v, py::array& taper,
                                        const char* h_name, const char* v_name, const char* taper_name) {
     require_c_contiguous_array<Complex64, 2>(h, h_name, kComplex64);
     require_c_contiguous_array<Complex64, 2>(v, v_name, kComplex64);
@@ -57,7 +58,7 @@ MatrixArguments check_matrix_arguments(const py::array& h, const py::array& v, c
             as_vector_view<double>(taper, taper_name)};
 }
 
-py::tuple computeMultipleSpectra(const py::array& VH, const py::array& VV, const py::array& w, std::int64_t NK,
+py::tuple computeMultipleSpectra(py::array VH, py::array VV, py::array w, std::int64_t NK,
                                  std::int64_t M, std::int64_t NFT, double B, double r) {
     const MatrixArguments in = check_matrix_arguments(VH, VV, w, "VH", "VV", "w");
     spectra::MultipleSpectraResult result;
@@ -72,7 +73,7 @@ py::tuple computeMultipleSpectra(const py::array& VH, const py::array& VV, const
                           to_numpy(std::move(result.sHV)));
 }
 
-py::tuple processRay_S(const py::array& iqh, const py::array& iqv, const py::array& window, double nBootstraps,
+py::tuple processRay_S(py::array iqh, py::array iqv, py::array window, double nBootstraps,
                        std::int64_t K, std::int64_t NFT) {
     const MatrixArguments in = check_matrix_arguments(iqh, iqv, window, "iqh", "iqv", "window");
     spectra::RayPolarimetryResult result;

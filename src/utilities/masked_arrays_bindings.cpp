@@ -22,7 +22,7 @@ py::array checked_mask(py::array mask) {
     return require_array<bool, 2>(std::move(mask), "mask", " has an unsupported dtype");
 }
 
-kernels::MaskView mask_view(const py::array& mask) { return as_eigen_view<std::uint8_t>(mask, "mask"); }
+kernels::MaskView mask_view(py::array& mask) { return as_eigen_view<std::uint8_t>(mask, "mask"); }
 
 std::int64_t unwrap_i64(const py::object& opt, std::int64_t default_value) {
     if (opt.is_none()) return default_value;
