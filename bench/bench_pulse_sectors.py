@@ -53,7 +53,7 @@ def benchmarks():
         expected_rows, expected_centres = numpy_pulse_boundaries(angle, width, overlap)
         assert np.array_equal(rows, expected_rows) and np.array_equal(centres, expected_centres)
         yield Case(
-            "findPulseBoundaries",
+            "_pulseSectors.findPulseBoundaries",
             f"{n_pulses} pulses, 360 deg, {len(centres)} sectors",
             lambda angle=angle, width=width, overlap=overlap: _pulseSectors.findPulseBoundaries(angle, width,
                                                                                                  overlap),

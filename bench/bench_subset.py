@@ -55,7 +55,7 @@ def benchmarks():
             native = _iqSubset.subsetIQcpp(iq, IAZ, AZIMUTHS, True, boundaries, iranges, K=K, avgStrat=strategy)[0]
             np.testing.assert_array_equal(native, gather(iq, boundaries))
             yield Case(
-                f"subsetIQcpp {name}",
+                f"_iqSubset.subsetIQcpp ({name})",
                 f"{np.dtype(dtype).name} K={K} {GATES}x{PULSES_PER_AZIMUTH} of {iq.shape[1]}",
                 lambda iq=iq, b=boundaries, s=strategy: _iqSubset.subsetIQcpp(iq, IAZ, AZIMUTHS, True, b, iranges,
                                                                               K=K, avgStrat=s),
