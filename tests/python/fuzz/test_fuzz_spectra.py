@@ -142,6 +142,31 @@ def channel_pair(draw, names, ndim, exact):
     return {h_name: h, v_name: v, taper_name: taper}
 
 
+def spectra_arguments(data, ndim):
+    """Arguments of the spectra functions: samples of 1 or 2 dimensions, a
+    taper, and the counts and fractions around them (NK only for 2)."""
+    exact = data.draw(st.booleans())
+    args = data.draw(channel_pair(("VH", "VV", "w"), ndim, exact))
+    h = args["VH"]
+    if ndim == 2:
+        gates, pulses = h.shape if h.ndim == 2 else (3, 4)
+        args["NK"] = data.draw(counts(gates, exact))
+    else:
+        pulses = h.shape[0] if h.ndim == 1 else 4
+    args["M"] = data.draw(counts(pulses, exact))
+    args["NFT"] = data.draw(bin_counts(exact))
+    args["B"] = data.draw(bootstrap_counts(exact))
+    args["r"] = data.draw(extension_fractions(exact))
+    return args
+
+
+def assert_spectra(result, shape):
+    assert type(result) is tuple and len(result) == 3
+    for spectrum, dtype in zip(result, (np.float64, np.float64, np.complex128)):
+        assert_new_array(spectrum, dtype, shape)
+    assert_powers(*result[:2])
+
+
 SINGLE_ERRORS = table([("VH", "complex64", 1), ("VV", "complex64", 1), ("w", "float64", 1)],
                       LENGTH_ERRORS + VALUE_ERRORS)
 
@@ -149,22 +174,10 @@ SINGLE_ERRORS = table([("VH", "complex64", 1), ("VV", "complex64", 1), ("w", "fl
 @fuzz_settings
 @given(data=st.data())
 def test_compute_single_spectrum(data):
-    exact = data.draw(st.booleans())
-    args = data.draw(channel_pair(("VH", "VV", "w"), 1, exact))
-    pulses = args["VH"].shape[0] if args["VH"].ndim == 1 else 4
-    args["M"] = data.draw(counts(pulses, exact))
-    args["NFT"] = data.draw(bin_counts(exact))
-    args["B"] = data.draw(bootstrap_counts(exact))
-    args["r"] = data.draw(extension_fractions(exact))
+    args = spectra_arguments(data, 1)
 
     def check(result):
-        assert type(result) is tuple and len(result) == 3
-        nft = as_int(args["NFT"])
-        sHH, sVV, sHV = result
-        assert_new_array(sHH, np.float64, (nft,))
-        assert_new_array(sVV, np.float64, (nft,))
-        assert_new_array(sHV, np.complex128, (nft,))
-        assert_powers(sHH, sVV)
+        assert_spectra(result, (as_int(args["NFT"]),))
         if is_deterministic(args["B"]):
             # Both deterministic counts use every window once, in order.
             other = dict(args, B=INF if float(args["B"]) == 0.0 else 0.0)
@@ -183,23 +196,12 @@ MULTIPLE_ERRORS = table(
 @fuzz_settings
 @given(data=st.data())
 def test_compute_multiple_spectra(data):
-    exact = data.draw(st.booleans())
-    args = data.draw(channel_pair(("VH", "VV", "w"), 2, exact))
-    gates, pulses = args["VH"].shape if args["VH"].ndim == 2 else (3, 4)
-    args["NK"] = data.draw(counts(gates, exact))
-    args["M"] = data.draw(counts(pulses, exact))
-    args["NFT"] = data.draw(bin_counts(exact))
-    args["B"] = data.draw(bootstrap_counts(exact))
-    args["r"] = data.draw(extension_fractions(exact))
+    args = spectra_arguments(data, 2)
 
     def check(result):
-        assert type(result) is tuple and len(result) == 3
         shape = (as_int(args["NK"]), as_int(args["NFT"]))
+        assert_spectra(result, shape)
         sHH, sVV, sHV = result
-        assert_new_array(sHH, np.float64, shape)
-        assert_new_array(sVV, np.float64, shape)
-        assert_new_array(sHV, np.complex128, shape)
-        assert_powers(sHH, sVV)
         if is_deterministic(args["B"]):
             # Each row is the spectrum of its range gate alone, whichever
             # pool thread computed it.
