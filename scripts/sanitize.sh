@@ -39,8 +39,14 @@ asan)
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=1" ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
     preload="$(g++ -print-file-name=libasan.so):$(g++ -print-file-name=libubsan.so)"
+    # pytest puts its configured pythonpath (build/python) ahead of PYTHONPATH,
+    # so the instrumented package is named there too, or the plain build's
+    # modules would be the ones tested. Output is captured at the Python level
+    # only: a sanitizer report goes straight to the terminal, where it stays
+    # visible when the report ends the process.
     LD_PRELOAD="$preload" ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" PYTHONMALLOC=malloc \
-        PYTHONPATH="$root/build-asan/python" .venv/bin/python -m pytest -p no:cacheprovider "$@"
+        PYTHONPATH="$root/build-asan/python" .venv/bin/python -m pytest -p no:cacheprovider --capture=sys \
+        -o pythonpath="$root/build-asan/python" "$@"
     ;;
 tsan)
     bash scripts/setup.sh

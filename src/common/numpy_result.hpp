@@ -30,9 +30,14 @@ py::array to_numpy(PlainArray&& result) {
         return py::array(py::dtype::of<Scalar>(), {static_cast<py::ssize_t>(array.size())}, {item}, array.data(),
                          owner);
     } else {
+        // Only an array without rows can have more columns than a byte
+        // stride counts; its row stride is never stepped, and NumPy refuses
+        // the shape as too big.
+        py::ssize_t row_stride = 0;
+        if (__builtin_mul_overflow(static_cast<py::ssize_t>(array.cols()), item, &row_stride)) row_stride = 0;
         return py::array(py::dtype::of<Scalar>(),
                          {static_cast<py::ssize_t>(array.rows()), static_cast<py::ssize_t>(array.cols())},
-                         {static_cast<py::ssize_t>(array.cols()) * item, item}, array.data(), owner);
+                         {row_stride, item}, array.data(), owner);
     }
 }
 
