@@ -7,4 +7,5 @@ cd "$root"
 build=${QORM_BUILD_DIR:-build}
 QORM_BUILD_DIR=$build bash scripts/build.sh -DQORM_BUILD_TESTS=ON
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
-PYTHONPATH="$root/$build/python" .venv/bin/python -m pytest -p no:cacheprovider "$@"
+# pytest puts its configured pythonpath ahead of PYTHONPATH: name the build.
+PYTHONPATH="$root/$build/python" .venv/bin/python -m pytest -p no:cacheprovider -o pythonpath="$root/$build/python" "$@"

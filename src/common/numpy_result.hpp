@@ -1,8 +1,10 @@
-// Hand-back of owned Eigen arrays to NumPy without copying their elements.
+// Result arrays for NumPy: owned Eigen arrays handed over without copying
+// their elements, and arrays that NumPy allocates for results written in place.
 #pragma once
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <Eigen/Core>
 #include <pybind11/numpy.h>
@@ -39,6 +41,19 @@ py::array to_numpy(PlainArray&& result) {
                          {static_cast<py::ssize_t>(array.rows()), static_cast<py::ssize_t>(array.cols())},
                          {row_stride, item}, array.data(), owner);
     }
+}
+
+// A new uninitialised C-ordered array of T allocated by NumPy, which works
+// out the strides itself and refuses a negative extent or a byte size beyond
+// its range with its own ValueError.
+template <typename T>
+py::array_t<T> new_c_array(std::vector<py::ssize_t> shape) {
+    auto& api = py::detail::npy_api::get();
+    PyObject* arr = api.PyArray_NewFromDescr_(api.PyArray_Type_, py::dtype::of<T>().release().ptr(),
+                                              static_cast<int>(shape.size()), shape.data(), nullptr, nullptr, 0,
+                                              nullptr);
+    if (arr == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::array_t<T>>(arr);
 }
 
 }  // namespace qorm::bindings

@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 
 #include "common/array_checks.hpp"
+#include "common/numpy_result.hpp"
 #include "common/numpy_views.hpp"
 #include "moments/process_rays.hpp"
 
@@ -51,9 +52,9 @@ py::tuple processRays(py::array iqh, py::array iqv, py::array pulseBoundaries, c
     const py::ssize_t nLags = lag_array.shape(0);
     const py::ssize_t nRays = pulseBoundaries.shape(0);
     const py::ssize_t nRanges = iqh.shape(0);
-    py::array_t<Complex128> RH({nLags, nRays, nRanges});
-    py::array_t<Complex128> RV({nRays, nRanges});
-    py::array_t<Complex128> RX({nRays, nRanges});
+    auto RH = new_c_array<Complex128>({nLags, nRays, nRanges});
+    auto RV = new_c_array<Complex128>({nRays, nRanges});
+    auto RX = new_c_array<Complex128>({nRays, nRanges});
 
     const auto H = as_eigen_view<Complex64>(iqh, "iqh");
     const auto V = as_eigen_view<Complex64>(iqv, "iqv");

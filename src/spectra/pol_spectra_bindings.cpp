@@ -68,7 +68,7 @@ py::tuple computeMultipleSpectra(py::array VH, py::array VV, py::array w, std::i
     }
     // Without range gates no row checked NFT; the result shape is then NumPy's
     // to accept or refuse, with its own error for a negative bin count.
-    if (NFT < 0) py::array_t<double>(std::vector<py::ssize_t>{NK, NFT});
+    if (NFT < 0) new_c_array<double>({NK, NFT});
     return py::make_tuple(to_numpy(std::move(result.sHH)), to_numpy(std::move(result.sVV)),
                           to_numpy(std::move(result.sHV)));
 }
