@@ -135,10 +135,6 @@ def extents(arr):
     return arr.shape if arr.ndim == 2 else (4, 4)
 
 
-def plain_arrays(*arrays):
-    return all(isinstance(a, np.ndarray) for a in arrays)
-
-
 # --- checks of arrays written in place --------------------------------------
 
 def _root(arr):
@@ -365,6 +361,11 @@ def test_az_subset(data):
 
 # --- subsetIQcpp -----------------------------------------------------------
 
+# NumPy's refusal of an array whose extents times the element size exceed
+# int64 (a vast row count of no pulses, which takes no memory natively).
+TOO_BIG = r"array is too big; `arr.size \* arr.dtype.itemsize` is larger than the maximum possible size\.$"
+TOO_BIG_MESSAGE = "array is too big; `arr.size * arr.dtype.itemsize` is larger than the maximum possible size."
+
 CORE_ERRORS = errors(
     TypeError=[IQ_DTYPE, r"(pulseBoundaries|iranges) has an unsupported dtype$"],
     ValueError=[
@@ -375,7 +376,7 @@ CORE_ERRORS = errors(
         r"pulseBoundaries must have at least two columns$", r"iranges must contain a start and end index$",
         r"negative dimensions are not allowed$", r"Center pulse out of bounds\.$",
         r"A center pulse is out of bounds\.$", r"naz must be greater than 0$",
-        r"pulseBoundaries row has a negative width$",
+        r"pulseBoundaries row has a negative width$", TOO_BIG,
     ],
     IndexError=[r"(iaz|azimuth index) is out of bounds$", r"range indices are out of bounds$",
                 r"IQ subset indices are out of bounds$"],
@@ -407,6 +408,13 @@ def allocation(rows, columns, itemsize):
     if rows > INT64_MAX or count > INT64_MAX or count * itemsize > IMPOSSIBLE_BYTES:
         raise Outcome(MemoryError)
     assume(count * itemsize <= AFFORDABLE_BYTES)
+
+
+def handed_to_numpy(rows, columns, itemsize):
+    """NumPy takes an array only when its non-zero extents times the element
+    size fit in int64."""
+    extents = [n for n in (rows, columns) if n] or [0]
+    require(np.prod(extents, dtype=object) * itemsize <= INT64_MAX, ValueError, TOO_BIG_MESSAGE)
 
 
 def azimuth_window(pb, azimuth, P, message):
@@ -455,9 +463,14 @@ def subset_reading(G, P, itemsize, iaz, naz, increasing, pb, pb_columns, iranges
         if K == 1:
             require(gates_inside, IndexError, "range indices are out of bounds")
         allocation(nr * K, n, itemsize)
-        require(G > 0, IndexError, "IQ subset indices are out of bounds")
+        require(K == 1 or G > 0, IndexError, "IQ subset indices are out of bounds")
+        handed_to_numpy(nr * K, n, itemsize)
+        if not n:
+            return nr, n, None
+        if K == 1:  # the gates themselves, KOffset aside
+            return nr, n, [(r0 + i, start) for i in range(nr)]
         return nr, n, [(min(max(r0 + i - K // 2 + k_offset + m, 0), G - 1), start)
-                       for i in range(nr) for m in range(K)] if n else None
+                       for i in range(nr) for m in range(K)]
 
     require(naz >= 1, ValueError, "naz must be greater than 0")
     allocation(K, 1, 8)
@@ -474,6 +487,7 @@ def subset_reading(G, P, itemsize, iaz, naz, increasing, pb, pb_columns, iranges
         return nr, n, None
     allocation(nr * K, n, itemsize)
     require(gates_inside, IndexError, "range indices are out of bounds")
+    handed_to_numpy(nr * K, n, itemsize)
     return nr, n, [(r0 + i, start) for i in range(nr) for start, _ in windows] if n else None
 
 
