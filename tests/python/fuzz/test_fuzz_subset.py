@@ -191,6 +191,21 @@ def checked_call(function, args, allowed, check_result, predicted, outputs=()):
 pytestmark = pytest.mark.filterwarnings("ignore::numpy.exceptions.ComplexWarning")
 
 
+def call_kernel(function, args, allowed, predicted, written_by):
+    """Calls a kernel that writes into args["result"]: a failing call leaves
+    it as it was; a predicted success leaves written_by(result before the
+    call) in it and every other byte as it was."""
+    written = WrittenArray(args["result"])
+
+    def check(returned):
+        assert returned is None
+        if predicted == "ok":
+            written.assert_wrote(written_by(written.before))
+
+    if checked_call(function, args, allowed, check, predicted, outputs=("result",)):
+        assert written.unchanged(), "a failing call wrote into result"
+
+
 # --- _rangeSubsetIQ --------------------------------------------------------
 
 KERNEL_ERRORS = dict(
@@ -268,16 +283,9 @@ def test_range_subset(data):
     predicted = None
     if known and exact and clean_output(result, exact):
         predicted = range_outcome(G, P, *result.shape, ints["K"], ints["Koffset"], ints["NR"], ints["fp"], ints["lp"])
-    written = WrittenArray(result)
-
-    def check(returned):
-        assert returned is None
-        if predicted == "ok":
-            written.assert_wrote(range_written(iq, written.before, ints["K"], ints["Koffset"], ints["NR"],
-                                               ints["startRange"], ints["fp"]))
-
-    if checked_call(_iqSubset._rangeSubsetIQ, args, RANGE_ERRORS, check, predicted, outputs=("result",)):
-        assert written.unchanged(), "a failing call wrote into result"
+    call_kernel(_iqSubset._rangeSubsetIQ, args, RANGE_ERRORS, predicted,
+                lambda before: range_written(iq, before, ints["K"], ints["Koffset"], ints["NR"], ints["startRange"],
+                                             ints["fp"]))
 
 
 # --- _azSubsetIQ -----------------------------------------------------------
@@ -348,15 +356,8 @@ def test_az_subset(data):
     predicted = None
     if known and windows_known and clean_output(result, exact):
         predicted = az_outcome(G, P, *result.shape, ints["NR"], ints["startRange"], fps.tolist(), lps.tolist())
-    written = WrittenArray(result)
-
-    def check(returned):
-        assert returned is None
-        if predicted == "ok":
-            written.assert_wrote(az_written(iq, written.before, ints["NR"], ints["startRange"], fps.tolist()))
-
-    if checked_call(_iqSubset._azSubsetIQ, args, AZ_ERRORS, check, predicted, outputs=("result",)):
-        assert written.unchanged(), "a failing call wrote into result"
+    call_kernel(_iqSubset._azSubsetIQ, args, AZ_ERRORS, predicted,
+                lambda before: az_written(iq, before, ints["NR"], ints["startRange"], fps.tolist()))
 
 
 # --- subsetIQcpp -----------------------------------------------------------
