@@ -27,36 +27,29 @@ def cast_error_message(obj):
     return "Unable to cast Python instance of type " + str(type(obj)) + CAST_TAIL
 
 
-def _is_number(obj):
-    return _api.PyNumber_Check(obj) != 0
+def _converted(obj, convert, retry):
+    """convert(obj); if that fails and obj is a number, retry(obj) once."""
+    try:
+        return convert(obj)
+    except Exception:
+        if _api.PyNumber_Check(obj) == 0:
+            raise CastRefused from None
+    try:
+        return retry(obj)
+    except Exception:
+        raise CastRefused from None
 
 
 def as_double(obj):
     """Python's float conversion; on failure one retry through float() for numbers."""
-    try:
-        return _api.PyFloat_AsDouble(obj)
-    except Exception:
-        if not _is_number(obj):
-            raise CastRefused from None
-    try:
-        return float(obj)
-    except Exception:
-        raise CastRefused from None
+    return _converted(obj, _api.PyFloat_AsDouble, float)
 
 
 def as_int64(obj):
     """The index protocol, floats refused; on failure one retry through int() for numbers."""
     if isinstance(obj, float):
         raise CastRefused
-    try:
-        return _api.PyLong_AsLongLong(obj)
-    except Exception:
-        if not _is_number(obj):
-            raise CastRefused from None
-    try:
-        value = int(obj)
-    except Exception:
-        raise CastRefused from None
+    value = _converted(obj, _api.PyLong_AsLongLong, int)
     if not -(2**63) <= value < 2**63:
         raise CastRefused
     return value
