@@ -84,6 +84,8 @@ def memory_after_writing(arr, where, values):
     positions of `where`, row-major, and nothing else."""
     buffer = root(arr)
     memory = np.frombuffer(bytearray(buffer.tobytes(order="A")), dtype=np.uint8)
+    if arr.size == 0:  # its data pointer need not lie inside the buffer
+        return memory.tobytes()
     offset = arr.__array_interface__["data"][0] - buffer.__array_interface__["data"][0]
     np.ndarray(arr.shape, arr.dtype, buffer=memory, offset=offset, strides=arr.strides)[where] = values
     return memory.tobytes()
