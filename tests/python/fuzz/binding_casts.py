@@ -55,13 +55,26 @@ def as_int64(obj):
     return value
 
 
+# CPython 3.12 on 64-bit platforms: PyTypeObject.tp_as_number and
+# PyNumberMethods.nb_bool. Python-level lookup (hasattr(type, "__bool__"))
+# is not the same question: numpy.str_ inherits a __bool__ attribute
+# but no bool slot.
+_TP_AS_NUMBER_OFFSET = 96
+_NB_BOOL_OFFSET = 72
+
+
+def _has_bool_slot(obj):
+    numbers = ctypes.c_void_p.from_address(id(type(obj)) + _TP_AS_NUMBER_OFFSET).value
+    return numbers is not None and ctypes.c_void_p.from_address(numbers + _NB_BOOL_OFFSET).value is not None
+
+
 def as_bool(obj):
     """True and False; with conversion None and whatever has a bool slot."""
     if obj is None:
         return False
     if obj is True or obj is False:
         return obj
-    if not hasattr(type(obj), "__bool__"):
+    if not _has_bool_slot(obj):
         raise CastRefused
     try:
         return bool(obj)
