@@ -5,6 +5,8 @@ import pytest
 
 from qorm import _dopplerAxis as da
 
+from doppler_axis_reference import numpy_axis
+
 CAST_TAIL = " to C++ type '?' (#define PYBIND11_DETAILED_ERROR_MESSAGES or compile in debug mode for details)"
 
 
@@ -59,20 +61,6 @@ def test_span_to_bins(args, expected):
 def test_span_to_bins_largest_count_stays_exact():
     # Bin width 1.0 and a span just under 2^63.
     assert da.velSpanToNumBins(2.0**62, 2, prf=4.0, wavelength=1.0) == 2**62
-
-
-def numpy_axis(n, va, flip, left, right):
-    """The axis rebuilt with NumPy: ends in va's own precision, points in double."""
-    t = np.asarray(va).dtype.type
-    positive = t(2 * right) * t(va) + t(va)
-    negative = -t(va) - t(2 * left) * t(va)
-    start, end = (negative, positive) if flip else (positive, negative)
-    if n == 1:
-        return np.array([start], t)
-    points = float(start) + np.arange(n, dtype=np.float64) * ((float(end) - float(start)) / (n - 1))
-    points = points.astype(t)
-    points[-1:] = end
-    return points
 
 
 @pytest.mark.parametrize("dtype", [np.float32, np.float64])
