@@ -8,18 +8,23 @@ computations."""
 
 import numpy as np
 import pytest
-from hypothesis import given, strategies as st
+from hypothesis import given, settings, strategies as st
 
 from qorm import _scatterClassifier as sc
 from scatter_classifier_reference import db_to_linear, membership
 
 from .arrays import LAYOUTS, laid_out, ndarrays
 from .contract import CAST_ERROR, assert_new_array, call_and_check, errors
-from .profiles import fuzz_settings
+from .profiles import PROFILES, fuzz_settings
 from .scalars import limit_integers, scalars
 
 # A NumPy complex scalar is a valid float argument; its conversion warns.
 pytestmark = pytest.mark.filterwarnings("ignore::numpy.exceptions.ComplexWarning")
+
+# Seven functions share this file: fewer examples each in the normal run, so
+# that the file takes as long as the others; the long run keeps its count.
+_NORMAL_RUN = fuzz_settings.max_examples == settings.get_profile(PROFILES["ci"]).max_examples
+classifier_settings = settings(fuzz_settings, max_examples=60) if _NORMAL_RUN else fuzz_settings
 
 OMITTED = object()  # leave the argument to its default
 FLOAT_TYPES = (np.float32, np.float64)
@@ -65,10 +70,9 @@ def ratio_values():
 
 
 @st.composite
-def float_arrays(draw, dtype, shape, exact, elements=None):
+def float_arrays(draw, dtype, shape, exact, elements):
     """An array of dtype and shape in a layout the module reads when exact,
     anything most of the time otherwise."""
-    elements = elements if elements is not None else db_values()
     if exact:
         layout = draw(st.sampled_from(READABLE_LAYOUTS))
         return draw(laid_out(np.dtype(dtype), tuple(shape), layout, elements))
@@ -78,6 +82,14 @@ def float_arrays(draw, dtype, shape, exact, elements=None):
 @st.composite
 def spectrum_shapes(draw):
     return (draw(st.sampled_from([0, 1, 2, 3, 7, 16])), draw(st.sampled_from([0, 1, 2, 5, 9, 17, 64])))
+
+
+@st.composite
+def spectra(draw, names, exact):
+    """Arrays named `names` of one dtype and (mostly) one shape."""
+    dtype = draw(st.sampled_from(FLOAT_TYPES))
+    shape = draw(spectrum_shapes())
+    return {name: draw(float_arrays(dtype, shape, exact, ratio_values())) for name in names}
 
 
 def c_ordered(args):
@@ -101,6 +113,19 @@ def assert_as_for_c_ordered_copies(function, args, result):
         assert_same_values(result, expected)
 
 
+def assert_result_tuple(function, args, result, count, dtype, shape):
+    """count fresh arrays, the same as for C-ordered copies of the arrays."""
+    assert type(result) is tuple and len(result) == count
+    for array in result:
+        assert_new_array(array, dtype, shape)
+    assert_as_for_c_ordered_copies(function, args, result)
+
+
+def pass_unless_omitted(args, name, value):
+    if value is not OMITTED:
+        args[name] = value
+
+
 def plain_number(value):
     return type(value) in (int, float)
 
@@ -113,15 +138,11 @@ def window_lengths():
     return st.one_of(st.integers(-2, 20), limit_integers())
 
 
-@fuzz_settings
+@classifier_settings
 @given(data=st.data())
 def test_calc_variance(data):
-    exact = data.draw(st.booleans())
-    dtype = data.draw(st.sampled_from(FLOAT_TYPES))
-    args = {"field": data.draw(float_arrays(dtype, data.draw(spectrum_shapes()), exact))}
-    pts = data.draw(st.one_of(st.just(OMITTED), scalars(window_lengths())))
-    if pts is not OMITTED:
-        args["pts"] = pts
+    args = data.draw(spectra(("field",), exact=data.draw(st.booleans())))
+    pass_unless_omitted(args, "pts", data.draw(st.one_of(st.just(OMITTED), scalars(window_lengths()))))
 
     def check(result):
         field = args["field"]
@@ -131,12 +152,10 @@ def test_calc_variance(data):
     call_and_check(sc.calcVariance, args, array_errors("field"), check)
 
 
-@fuzz_settings
+@classifier_settings
 @given(data=st.data())
 def test_db_to_linear_2d(data):
-    exact = data.draw(st.booleans())
-    dtype = data.draw(st.sampled_from(FLOAT_TYPES))
-    args = {"arr": data.draw(float_arrays(dtype, data.draw(spectrum_shapes()), exact))}
+    args = data.draw(spectra(("arr",), exact=data.draw(st.booleans())))
 
     def check(result):
         arr = args["arr"]
@@ -150,13 +169,11 @@ MEMBERSHIP_ERRORS = array_errors("x")
 MEMBERSHIP_ERRORS[IndexError] = [r"membership class or field index is out of range$"]
 
 
-@fuzz_settings
+@classifier_settings
 @given(data=st.data())
 def test_membership(data):
-    exact = data.draw(st.booleans())
-    dtype = data.draw(st.sampled_from(FLOAT_TYPES))
-    args = {
-        "x": data.draw(float_arrays(dtype, data.draw(spectrum_shapes()), exact, ratio_values())),
+    args = data.draw(spectra(("x",), exact=data.draw(st.booleans())))
+    args |= {
         "scattererClass": data.draw(scalars(st.integers(-1, 2))),
         "field": data.draw(scalars(st.integers(-1, 4))),
     }
@@ -185,7 +202,7 @@ def line_ramp(x, x1, x2, sign):
         return (x - x1) * slope + (t(0) if sign > 0 else t(1))
 
 
-@fuzz_settings
+@classifier_settings
 @given(data=st.data())
 def test_membership_fn_line(data):
     exact = data.draw(st.booleans())
@@ -214,32 +231,19 @@ def filter_strengths():
     return st.one_of(st.floats(-4, 16), st.integers(0, 9), st.sampled_from([np.nan, np.inf, 0.0]))
 
 
-@st.composite
-def spectra(draw, names, exact):
-    """Arrays named `names` of one dtype and (mostly) one shape."""
-    dtype = draw(st.sampled_from(FLOAT_TYPES))
-    shape = draw(spectrum_shapes())
-    return {name: draw(float_arrays(dtype, shape, exact, ratio_values())) for name in names}
-
-
 AGGREGATION_INPUTS = ("sZDR", "sRHOHV", "sZDRv", "sRHOHVv", "PSDH")
 AGGREGATION_ERRORS = with_scalar_cast(array_errors("sZDR", AGGREGATION_INPUTS[1:]))
 AGGREGATION_ERRORS[ValueError].append(SHAPE_ERROR)
 
 
-@fuzz_settings
+@classifier_settings
 @given(data=st.data())
 def test_calc_aggregation(data):
     args = data.draw(spectra(AGGREGATION_INPUTS, exact=data.draw(st.booleans())))
-    strength = data.draw(st.one_of(st.just(OMITTED), scalars(filter_strengths())))
-    if strength is not OMITTED:
-        args["filterStrength"] = strength
+    pass_unless_omitted(args, "filterStrength", data.draw(st.one_of(st.just(OMITTED), scalars(filter_strengths()))))
 
     def check(result):
-        assert type(result) is tuple and len(result) == 3
-        for array in result:
-            assert_new_array(array, args["sZDR"].dtype, args["sZDR"].shape)
-        assert_as_for_c_ordered_copies(sc.calcAggregation, args, result)
+        assert_result_tuple(sc.calcAggregation, args, result, 3, args["sZDR"].dtype, args["sZDR"].shape)
 
     call_and_check(sc.calcAggregation, args, AGGREGATION_ERRORS, check)
 
@@ -248,22 +252,17 @@ PROCESS_RAY_S_ERRORS = with_scalar_cast(array_errors("PSDH", ("sZDR", "sRHOHV"))
 PROCESS_RAY_S_ERRORS[ValueError].append(SHAPE_ERROR)
 
 
-@fuzz_settings
+@classifier_settings
 @given(data=st.data())
 def test_process_ray_s(data):
     args = data.draw(spectra(("PSDH", "sZDR", "sRHOHV"), exact=data.draw(st.booleans())))
     pts = data.draw(st.one_of(st.just(OMITTED), scalars(window_lengths())))
     strength = data.draw(st.one_of(st.just(OMITTED), scalars(filter_strengths())))
-    if pts is not OMITTED:
-        args["pts"] = pts
-    if strength is not OMITTED:
-        args["filterStrength"] = strength
+    pass_unless_omitted(args, "pts", pts)
+    pass_unless_omitted(args, "filterStrength", strength)
 
     def check(result):
-        assert type(result) is tuple and len(result) == 5
-        for array in result:
-            assert_new_array(array, args["PSDH"].dtype, args["PSDH"].shape)
-        assert_as_for_c_ordered_copies(sc.processRay_S, args, result)
+        assert_result_tuple(sc.processRay_S, args, result, 5, args["PSDH"].dtype, args["PSDH"].shape)
         # The same as the variances and the aggregation called one by one.
         window = {} if pts is OMITTED else {"pts": pts}
         variances = (sc.calcVariance(args["sZDR"], **window), sc.calcVariance(args["sRHOHV"], **window))
@@ -288,7 +287,7 @@ def flip_flags():
     return st.one_of(st.booleans(), st.none(), st.sampled_from([0, 1, 2.5, np.float32(0), np.bool_(True), "x", [1]]))
 
 
-@fuzz_settings
+@classifier_settings
 @given(data=st.data())
 def test_process_ray_m(data):
     exact = data.draw(st.booleans())
@@ -302,10 +301,7 @@ def test_process_ray_m(data):
     args["flipVel"] = data.draw(flip_flags())
 
     def check(result):
-        rows = args["PSDHFdb"].shape[0]
-        assert type(result) is tuple and len(result) == 2
-        for array in result:
-            assert_new_array(array, args["PSDHFdb"].dtype, (rows,))
-        assert_as_for_c_ordered_copies(sc.processRay_M, args, result)
+        spectrum = args["PSDHFdb"]
+        assert_result_tuple(sc.processRay_M, args, result, 2, spectrum.dtype, spectrum.shape[:1])
 
     call_and_check(sc.processRay_M, args, PROCESS_RAY_M_ERRORS, check)
