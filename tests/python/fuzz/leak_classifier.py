@@ -57,7 +57,7 @@ CASES = [
     ("db_to_linear_2d", 2000, lambda: sc.db_to_linear_2d(_PSDH32)),
     ("db_to_linear_2d zero stride", 20000,
              lambda: _raises(sc.db_to_linear_2d, np.broadcast_to(_VLAG, (4, 64)))),
-    ("db_to_linear_2d MemoryError", 20000,
+    ("db_to_linear_2d result too big", 20000,
              lambda: _raises(sc.db_to_linear_2d, np.empty((0, 2**60), np.float32))),
     ("processRay_M", 1000, lambda: sc.processRay_M(_PSDH, _PSDH, _VLAG, 10.0, False)),
     ("processRay_M length error", 20000, lambda: _raises(sc.processRay_M, _PSDH, _PSDH, _VLAG[1:], 10.0, True)),
