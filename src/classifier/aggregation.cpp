@@ -64,6 +64,7 @@ AggregationResult<T> calc_aggregation_impl(MatrixView<T> sZDR, MatrixView<T> sRH
     const Eigen::Index cols = sZDR.cols();
     AggregationResult<T> result{RowMajorArray<T>(rows, cols), RowMajorArray<T>(rows, cols),
                                 RowMajorArray<T>(rows, cols)};
+    if (result.class0_score.size() == 0) return result;  // no walk over empty rows
     for (Eigen::Index r = 0; r < rows; ++r) {
         for (Eigen::Index c = 0; c < cols; ++c) {
             const T s0 = class_score(m[0], 0, r, c);

@@ -8,6 +8,8 @@ namespace qorm::proc::algs::scatter_classifier {
 template <typename T>
 RowMajorArray<double> db_to_linear_impl(MatrixView<T> input, utils::WorkerPool& pool) {
     RowMajorArray<double> result(input.rows(), input.cols());
+    // Empty rows are not handed out one by one: an empty input may have 2^60.
+    if (result.size() == 0) return result;
     pool.pfor(0, input.rows(), [&](std::int64_t r) {
         for (Eigen::Index c = 0; c < input.cols(); ++c)
             result(r, c) = std::pow(10.0, static_cast<double>(input(r, c)) / 10.0);

@@ -63,6 +63,9 @@ RowMajorArray<T> membership_impl(const MatrixView<T>& x, std::uint64_t cls, std:
     const TypedShape<T> shape(kMembershipTable[cls][field]);
     RowMajorArray<T> result =
         RowMajorArray<T>::Constant(x.rows(), x.cols(), std::numeric_limits<T>::quiet_NaN());
+    // Rows without columns would still be counted one by one, and an empty
+    // array may have 2^60 of them.
+    if (result.size() == 0) return result;
     for (Eigen::Index r = 0; r < x.rows(); ++r) {
         for (Eigen::Index c = 0; c < x.cols(); ++c) {
             const T v = x(r, c);
@@ -89,6 +92,7 @@ template <typename T>
 RowMajorArray<T> membership_fn_line(MatrixView<T> x, T x1, T x2, std::int64_t sign) {
     const LineRamp<T> ramp(x1, x2, sign);
     RowMajorArray<T> result(x.rows(), x.cols());
+    if (result.size() == 0) return result;  // no walk over empty rows
     for (Eigen::Index r = 0; r < x.rows(); ++r)
         for (Eigen::Index c = 0; c < x.cols(); ++c) result(r, c) = ramp(x(r, c));
     return result;
