@@ -9,6 +9,8 @@ import numpy as np
 
 from qorm import _polSpectra
 
+from .failing_calls import raises
+
 _rng = np.random.default_rng(11)
 _GATES, _PULSES = 64, 32
 _IQH = (_rng.standard_normal((_GATES, _PULSES)) + 1j * _rng.standard_normal((_GATES, _PULSES))).astype(np.complex64)
@@ -20,13 +22,6 @@ _NO_GATES = np.empty((0, 1), dtype=np.complex64)
 _ONE = np.ones(1, dtype=np.complex64)
 
 
-def _raises(call, *args):
-    try:
-        call(*args)
-    except (TypeError, ValueError, MemoryError):
-        return
-    raise AssertionError("expected an error")
-
 
 single = _polSpectra._computeSingleSpectrum
 multiple = _polSpectra._computeMultipleSpectra
@@ -36,27 +31,27 @@ CASES = [
     ("_computeSingleSpectrum", 5000, lambda: single(_H, _V, _TAPER, _PULSES, 64, 0.0, 0.25)),
     ("_computeSingleSpectrum random", 5000, lambda: single(_H, _V, _TAPER, _PULSES, 64, 16.0, 0.25)),
     ("_computeSingleSpectrum dtype error", 20000,
-             lambda: _raises(single, _H.astype(np.complex128), _V, _TAPER, _PULSES, 64, 0.0, 0.25)),
-    ("_computeSingleSpectrum bad r", 20000, lambda: _raises(single, _H, _V, _TAPER, _PULSES, 64, 0.0, 2.0)),
-    ("_computeSingleSpectrum bad B", 20000, lambda: _raises(single, _H, _V, _TAPER, _PULSES, 64, 0.5, 0.25)),
+             lambda: raises(single, _H.astype(np.complex128), _V, _TAPER, _PULSES, 64, 0.0, 0.25)),
+    ("_computeSingleSpectrum bad r", 20000, lambda: raises(single, _H, _V, _TAPER, _PULSES, 64, 0.0, 2.0)),
+    ("_computeSingleSpectrum bad B", 20000, lambda: raises(single, _H, _V, _TAPER, _PULSES, 64, 0.5, 0.25)),
     ("_computeSingleSpectrum MemoryError", 20000,
-             lambda: _raises(single, _ONE, _ONE, np.ones(1), 1, 2**40, 0.0, 0.0)),
+             lambda: raises(single, _ONE, _ONE, np.ones(1), 1, 2**40, 0.0, 0.0)),
     ("_computeMultipleSpectra", 300, lambda: multiple(_IQH, _IQV, _TAPER, _GATES, _PULSES, 64, 0.0, 0.25)),
     ("_computeMultipleSpectra unaligned copy", 300,
              lambda: multiple(_UNALIGNED_H, _IQV, _TAPER, _GATES, _PULSES, 64, 0.0, 0.25)),
     ("_computeMultipleSpectra row error", 1000,
-             lambda: _raises(multiple, _IQH, _IQV, _TAPER, _GATES, _PULSES, 64, 0.0, 2.0)),
+             lambda: raises(multiple, _IQH, _IQV, _TAPER, _GATES, _PULSES, 64, 0.0, 2.0)),
     ("_computeMultipleSpectra shape error", 20000,
-             lambda: _raises(multiple, _IQH, _IQV[1:], _TAPER, _GATES, _PULSES, 64, 0.0, 0.25)),
+             lambda: raises(multiple, _IQH, _IQV[1:], _TAPER, _GATES, _PULSES, 64, 0.0, 0.25)),
     ("_computeMultipleSpectra MemoryError", 20000,
-             lambda: _raises(multiple, _IQH[:1, :1], _IQV[:1, :1], np.ones(1), 1, 1, 2**40, 0.0, 0.0)),
+             lambda: raises(multiple, _IQH[:1, :1], _IQV[:1, :1], np.ones(1), 1, 1, 2**40, 0.0, 0.0)),
     ("_computeMultipleSpectra too big for NumPy", 2000,
-             lambda: _raises(multiple, _NO_GATES, _NO_GATES, np.ones(1), 0, 1, 2**62, 0.0, 0.0)),
+             lambda: raises(multiple, _NO_GATES, _NO_GATES, np.ones(1), 0, 1, 2**62, 0.0, 0.0)),
     ("processRay_S", 300, lambda: ray(_IQH, _IQV, _TAPER, 0.0, 2, 64)),
     ("processRay_S random", 300, lambda: ray(_IQH, _IQV, _TAPER, 4.0)),
-    ("processRay_S K error", 20000, lambda: _raises(ray, _IQH, _IQV, _TAPER, 0.0, 0)),
-    ("processRay_S row error", 1000, lambda: _raises(ray, _IQH, _IQV, _TAPER, 0.5)),
-    ("processRay_S MemoryError", 20000, lambda: _raises(ray, _IQH[:1, :1], _IQV[:1, :1], np.ones(1), 0.0, 1, 2**40)),
+    ("processRay_S K error", 20000, lambda: raises(ray, _IQH, _IQV, _TAPER, 0.0, 0)),
+    ("processRay_S row error", 1000, lambda: raises(ray, _IQH, _IQV, _TAPER, 0.5)),
+    ("processRay_S MemoryError", 20000, lambda: raises(ray, _IQH[:1, :1], _IQV[:1, :1], np.ones(1), 0.0, 1, 2**40)),
     ("processRay_S too big for NumPy", 2000,
-             lambda: _raises(ray, _NO_GATES, _NO_GATES, np.ones(1), 0.0, 1, 2**62)),
+             lambda: raises(ray, _NO_GATES, _NO_GATES, np.ones(1), 0.0, 1, 2**62)),
 ]
