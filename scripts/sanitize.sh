@@ -53,7 +53,8 @@ asan)
 tsan)
     bash scripts/setup.sh
     configure_and_build build-tsan thread
-    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+    # allocator_may_return_null: impossible allocations fail as std::bad_alloc.
+    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:allocator_may_return_null=1" \
         ctest --test-dir build-tsan --output-on-failure -j "$(nproc)"
     ;;
 *)

@@ -125,10 +125,13 @@ struct WorkerPool::Impl {
         std::unique_lock<std::mutex> done(batch->done_mutex);
         batch->done_cv.wait(done, [&batch] { return batch->pending.load() == 0; });
         if (queue_error) std::rethrow_exception(queue_error);
+        // Moved out rather than copied, so that the exception dies on this
+        // thread with its handler, not with a pool thread's last reference
+        // to the batch.
         std::exception_ptr error;
         {
             std::lock_guard<std::mutex> lock(batch->error_mutex);
-            error = batch->error;
+            error = std::move(batch->error);
         }
         if (error) std::rethrow_exception(error);
     }
