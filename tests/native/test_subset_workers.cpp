@@ -34,6 +34,17 @@ RowMajorArray<T> filled(std::int64_t rows, std::int64_t cols) {
     return RowMajorArray<T>::Constant(rows, cols, T(-7, -7));
 }
 
+// A failing worker call throws its one error class and writes nothing.
+template <typename T>
+void expect_untouched_failure(const std::function<void()>& call, bool bounds, const char* message,
+                              const RowMajorArray<T>& result) {
+    if (bounds)
+        expect_error<BoundsError>(call, message);
+    else
+        expect_error<ArgumentError>(call, message);
+    EXPECT_TRUE((result == T(-7, -7)).all());
+}
+
 template <typename T>
 class SubsetWorkers : public ::testing::Test {};
 using ElementTypes = ::testing::Types<std::complex<float>, std::complex<double>>;
@@ -103,11 +114,7 @@ TEST_P(RangeWorkerFailures, FailBeforeAnyWrite) {
     const MatrixView<T> view = iq;
     auto result = filled<T>(c.rows, c.cols);
     const auto call = [&] { range_subset_iq(view, result, c.K, 0, c.NR, 0, c.fp, c.lp); };
-    if (c.bounds)
-        expect_error<BoundsError>(call, c.message);
-    else
-        expect_error<ArgumentError>(call, c.message);
-    EXPECT_TRUE((result == T(-7, -7)).all());
+    expect_untouched_failure(call, c.bounds, c.message, result);
 }
 
 constexpr const char* kNegative = "K and NR must be non-negative";
@@ -174,11 +181,7 @@ TEST_P(AzWorkerFailures, FailBeforeAnyWrite) {
     const auto fps = qorm::vector_view(c.fps, c.windows, 1);
     const auto lps = qorm::vector_view(c.lps, 2, 1);
     const auto call = [&] { az_subset_iq(view, result, c.NR, c.startRange, fps, lps); };
-    if (c.bounds)
-        expect_error<BoundsError>(call, c.message);
-    else
-        expect_error<ArgumentError>(call, c.message);
-    EXPECT_TRUE((result == T(-7, -7)).all());
+    expect_untouched_failure(call, c.bounds, c.message, result);
 }
 
 constexpr const char* kLengths = "fps and lps must have the same length";
