@@ -1,7 +1,10 @@
-"""subsetIQcpp against the same gather written with NumPy fancy indexing.
+"""subsetIQcpp and the two copy kernels against the same gathers written with
+NumPy fancy indexing.
 
 A scan of 120 azimuths of 64 pulses and 1,000 range gates; K = 3 neighbours
 around a mid-scan azimuth, every range gate, each azimuth's own pulse width.
+The kernels write into a result array that shares no memory with their
+inputs, so they run without any private copy of an input.
 """
 
 from __future__ import annotations
@@ -47,6 +50,26 @@ def azimuth_gather(iq, boundaries):
     return iq[:, cols].reshape(GATES * K, length)
 
 
+def kernel_cases(iq, boundaries, dtype):
+    start, end = own_window(boundaries, IAZ, iq.shape[1])
+    size = f"{np.dtype(dtype).name} K={K} {GATES}x{end - start + 1} of {iq.shape[1]}"
+    ranged = np.empty((GATES * K, end - start + 1), dtype)
+    _iqSubset._rangeSubsetIQ(iq, ranged, K, 0, GATES, 0, start, end)
+    np.testing.assert_array_equal(ranged, range_gather(iq, boundaries))
+    yield Case("_iqSubset._rangeSubsetIQ", size,
+               lambda: _iqSubset._rangeSubsetIQ(iq, ranged, K, 0, GATES, 0, start, end),
+               lambda: np.copyto(ranged, range_gather(iq, boundaries)))
+    windows = [own_window(boundaries, IAZ - K // 2 + k, iq.shape[1]) for k in range(K)]
+    fps = np.array([first for first, _ in windows], np.int64)
+    lps = np.array([last for _, last in windows], np.int64)
+    gathered = np.empty((GATES * K, end - start + 1), dtype)
+    _iqSubset._azSubsetIQ(iq, gathered, GATES, 0, fps, lps)
+    np.testing.assert_array_equal(gathered, azimuth_gather(iq, boundaries))
+    yield Case("_iqSubset._azSubsetIQ", size,
+               lambda: _iqSubset._azSubsetIQ(iq, gathered, GATES, 0, fps, lps),
+               lambda: np.copyto(gathered, azimuth_gather(iq, boundaries)))
+
+
 def benchmarks():
     iranges = np.array([0, GATES - 1], dtype=np.int64)
     for dtype in (np.complex64, np.complex128):
@@ -61,6 +84,7 @@ def benchmarks():
                                                                               K=K, avgStrat=s),
                 lambda iq=iq, b=boundaries, g=gather: g(iq, b),
             )
+        yield from kernel_cases(iq, boundaries, dtype)
 
 
 if __name__ == "__main__":

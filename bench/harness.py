@@ -52,11 +52,11 @@ def measure(cases: Iterable[Case], repeat: int = 5) -> list[Row]:
 
 def print_table(rows: list[Row]) -> None:
     print(f"cores: {os.cpu_count()}")
-    header = f"| {'function':<34} | {'problem size':<56} | {'module (ms)':>11} | {'NumPy (ms)':>10} | {'ratio':>7} |"
+    header = f"| {'function':<40} | {'problem size':<56} | {'module (ms)':>11} | {'NumPy (ms)':>10} | {'ratio':>7} |"
     print(header)
     print("|" + "|".join("-" * (len(part)) for part in header.split("|")[1:-1]) + "|")
     for row in rows:
-        print(f"| {row.function:<34} | {row.size:<56} | {row.native_s * 1e3:11.2f} | {row.numpy_s * 1e3:10.2f} | "
+        print(f"| {row.function:<40} | {row.size:<56} | {row.native_s * 1e3:11.3f} | {row.numpy_s * 1e3:10.3f} | "
               f"{row.ratio:6.1f}x |")
         for key, value in row.notes.items():
             print(f"|   {key}: {value}")
