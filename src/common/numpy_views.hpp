@@ -8,6 +8,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include "common/memory_extent.hpp"
 #include "common/strided_view.hpp"
 
 namespace qorm::bindings {
@@ -49,16 +50,32 @@ inline bool is_aligned(const py::array& arr) {
     return arr.size() == 0 || (arr.flags() & py::detail::npy_api::NPY_ARRAY_ALIGNED_) != 0;
 }
 
-// A misaligned input is replaced, in the caller's handle, by an aligned copy
-// in the same memory order, after the stride refusals that an aligned array
-// of its layout would meet. Aligned arrays pass untouched.
-inline void align_input(py::array& arr, const char* name) {
-    if (is_aligned(arr)) return;
+// Replaces an input, in the caller's handle, by a private aligned copy in the
+// same memory order, after the stride refusals that the input itself meets.
+inline void copy_input(py::array& arr, const char* name) {
     for (int axis = 0; axis < arr.ndim(); ++axis) element_stride(arr, axis, name);
     constexpr int keep_order = 2;  // NPY_KEEPORDER
     PyObject* copy = py::detail::npy_api::get().PyArray_NewCopy_(arr.ptr(), keep_order);
     if (copy == nullptr) throw py::error_already_set();
     arr = py::reinterpret_steal<py::array>(copy);
+}
+
+// A misaligned input is read through an aligned copy; aligned arrays pass
+// untouched.
+inline void align_input(py::array& arr, const char* name) {
+    if (!is_aligned(arr)) copy_input(arr, name);
+}
+
+inline ByteExtent byte_extent(const py::array& arr) {
+    return qorm::byte_extent(arr.data(), static_cast<int>(arr.ndim()), arr.shape(), arr.strides(), arr.itemsize());
+}
+
+// An input whose memory may overlap an array that the call writes is read
+// through a private copy, so that the call gives NumPy's result for
+// overlapping operands: every input as it was before the first write. Inputs
+// apart from the written array are read in place.
+inline void detach_input(py::array& arr, const py::array& written, const char* name) {
+    if (extents_overlap(byte_extent(arr), byte_extent(written))) copy_input(arr, name);
 }
 
 // Read-only 2-D view of an array that passed require_array<T, 2>; arr may be
