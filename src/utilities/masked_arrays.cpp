@@ -27,6 +27,21 @@ std::int64_t count_true(const MaskView& mask) {
     return count;
 }
 
+// Calls visit(i, j, k) for the k-th true mask position, k < count, where
+// count is what an earlier reading of the mask found. Another thread may
+// change the mask in between: the walk never passes count, and a reading
+// that differs from the first fails the call, so that nothing beyond count
+// is touched and no result element is left unset.
+template <typename Visit>
+void for_each_counted_true(const MaskView& mask, std::int64_t count, Visit&& visit) {
+    std::int64_t k = 0;
+    for_each_true(mask, [&](Eigen::Index i, Eigen::Index j) {
+        if (k == count) throw std::invalid_argument("mask changed during the call");
+        visit(i, j, k++);
+    });
+    if (k != count) throw std::invalid_argument("mask changed during the call");
+}
+
 // First non-NaN element that beats every earlier one; `beats` is strict, so
 // ties keep the lowest index.
 template <typename T, typename Beats>
@@ -51,8 +66,8 @@ template <typename T>
 ColumnArray<T> get_masked_impl(const MatrixView<T>& arr, const MaskView& mask) {
     require_same_shape(arr, mask);
     ColumnArray<T> selected(count_true(mask));
-    Eigen::Index k = 0;
-    for_each_true(mask, [&](Eigen::Index i, Eigen::Index j) { selected(k++) = arr(i, j); });
+    for_each_counted_true(mask, selected.size(),
+                          [&](Eigen::Index i, Eigen::Index j, std::int64_t k) { selected(k) = arr(i, j); });
     return selected;
 }
 
@@ -65,9 +80,9 @@ void set_masked_scalar_impl(MutableMatrixView<T> arr, const MaskView& mask, T va
 template <typename T>
 void set_masked_array_impl(MutableMatrixView<T> arr, const MaskView& mask, const VectorView<T>& val) {
     require_same_shape(arr, mask);
-    if (val.size() < count_true(mask)) throw std::invalid_argument("val does not contain enough elements");
-    Eigen::Index k = 0;
-    for_each_true(mask, [&](Eigen::Index i, Eigen::Index j) { arr(i, j) = val(k++); });
+    const std::int64_t count = count_true(mask);
+    if (val.size() < count) throw std::invalid_argument("val does not contain enough elements");
+    for_each_counted_true(mask, count, [&](Eigen::Index i, Eigen::Index j, std::int64_t k) { arr(i, j) = val(k); });
 }
 
 template <typename T>

@@ -24,6 +24,12 @@ py::array checked_mask(py::array mask) {
 
 kernels::MaskView mask_view(py::array& mask) { return as_eigen_view<std::uint8_t>(mask, "mask"); }
 
+// The mask of a setter, read through a copy when it lies in arr's memory.
+kernels::MaskView setter_mask_view(py::array& mask, const py::array& arr) {
+    detach_input(mask, arr, "mask");
+    return mask_view(mask);
+}
+
 std::int64_t unwrap_i64(const py::object& opt, std::int64_t default_value) {
     if (opt.is_none()) return default_value;
     return opt.cast<std::int64_t>();
@@ -50,7 +56,7 @@ void set_masked_float2d_scalar(py::array arr, py::array mask, const py::object& 
     dispatch_float_dtype<2>(std::move(arr), "arr", float_dtype_message, [&](auto tag, py::array checked) {
         using T = typename decltype(tag)::type;
         auto target = as_mutable_eigen_view<T>(checked, "arr");
-        const auto selector = mask_view(mask);
+        const auto selector = setter_mask_view(mask, checked);
         const T value = val.cast<T>();
         py::gil_scoped_release release;
         kernels::set_masked_scalar_impl<T>(target, selector, value);
@@ -64,7 +70,8 @@ void set_masked_float2d_array(py::array arr, py::array mask, py::array val) {
         using T = typename decltype(tag)::type;
         val = require_array<T, 1>(std::move(val), "val", " has an unsupported dtype");
         auto target = as_mutable_eigen_view<T>(checked, "arr");
-        const auto selector = mask_view(mask);
+        const auto selector = setter_mask_view(mask, checked);
+        detach_input(val, checked, "val");
         const auto values = as_vector_view<T>(val, "val");
         py::gil_scoped_release release;
         kernels::set_masked_array_impl<T>(target, selector, values);

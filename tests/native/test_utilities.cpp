@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "expect_error.hpp"
 #include "utilities/doppler_axis.hpp"
 #include "utilities/masked_arrays.hpp"
 #include "utilities/pulse_sectors.hpp"
@@ -69,6 +72,43 @@ TEST(MaskedArrays, FailedSetsLeaveArrayUnchanged) {
                  std::invalid_argument);
     EXPECT_EQ(a.storage, TransposedFixture().storage);
 }
+
+// The mask is the bytes of arr's first element, so the first write changes
+// it: set to all-0x01 bytes it turns seven more entries on, set to 0.0 it
+// turns the second one off. Either way the walk stops and the call fails
+// with only the first entry written and nothing read beyond val's count.
+struct ChangingMaskCase {
+    const char* name;
+    std::vector<std::uint8_t> mask_bytes;
+    std::uint8_t written_byte;
+};
+
+class MaskChangedByTheWrites : public ::testing::TestWithParam<ChangingMaskCase> {};
+
+TEST_P(MaskChangedByTheWrites, StopsTheWalkAtTheFirstCount) {
+    const ChangingMaskCase c = GetParam();
+    std::vector<double> storage(8, 0.0);
+    std::memcpy(storage.data(), c.mask_bytes.data(), c.mask_bytes.size());
+    const auto mask = matrix_view(reinterpret_cast<const std::uint8_t*>(storage.data()), 1, 8, 8, 1);
+    double value = 0.0;
+    std::memset(&value, c.written_byte, sizeof value);
+    const std::vector<double> val(c.mask_bytes.size() - std::count(c.mask_bytes.begin(), c.mask_bytes.end(), 0),
+                                  value);
+    const std::vector<double> before = storage;
+    expect_error<std::invalid_argument>(
+        [&] {
+            masked_arrays::set_masked_array_impl<double>(mutable_matrix_view(storage.data(), 1, 8, 8, 1), mask,
+                                                         vector_view(val.data(), std::int64_t(val.size()), 1));
+        },
+        "mask changed during the call");
+    EXPECT_EQ(std::memcmp(&storage[0], &value, sizeof value), 0);
+    EXPECT_TRUE(std::equal(storage.begin() + 1, storage.end(), before.begin() + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, MaskChangedByTheWrites,
+                         ::testing::Values(ChangingMaskCase{"TurnEntriesOn", {1}, 0x01},
+                                           ChangingMaskCase{"TurnAnEntryOff", {1, 1}, 0x00}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MaskedArrays, NanArgExtremaSkipNanAndKeepFirstTie) {
     const std::vector<double> values = {nan, 1.0, 3.0, 3.0, -0.0, 0.0};
