@@ -36,12 +36,14 @@ decltype(auto) translate_subset_errors(F&& f) {
 
 // The checks the two kernels share after their own: iq's dtype and
 // dimensions, then result's; kernel(iq view, result view) then runs with the
-// interpreter lock released.
+// interpreter lock released. An iq that lies in result's memory is read
+// through a copy, as if it were read whole before the first write.
 template <typename Kernel>
 void run_kernel(py::array iq, py::array result, Kernel&& kernel) {
     dispatch_complex_dtype(std::move(iq), "iq", iq_dtype_message, [&](auto tag, py::array checked_iq) {
         using T = typename decltype(tag)::type;
         result = require_array<T, 2>(std::move(result), "result", " has an unsupported dtype");
+        detach_input(checked_iq, result, "iq");
         const auto source = as_eigen_view<T>(checked_iq, "iq");
         auto target = as_mutable_eigen_view<T>(result, "result");
         translate_subset_errors([&] {
@@ -67,7 +69,12 @@ void azSubsetIQ(py::array iq, py::array result, std::int64_t NR, std::int64_t st
     const auto first_pulses = as_vector_view<std::int64_t>(fps, "fps");
     const auto last_pulses = as_vector_view<std::int64_t>(lps, "lps");
     run_kernel(std::move(iq), std::move(result), [&](const auto& source, auto& target) {
-        iq_subset::az_subset_iq(source, target, NR, startRange, first_pulses, last_pulses);
+        // The worker tests the windows and then copies through them. It gets
+        // one reading of them, taken before its first write, since another
+        // thread may change them and they may even lie in result.
+        const qorm::ColumnArray<std::int64_t> firsts = first_pulses;
+        const qorm::ColumnArray<std::int64_t> lasts = last_pulses;
+        iq_subset::az_subset_iq(source, target, NR, startRange, firsts, lasts);
     });
 }
 

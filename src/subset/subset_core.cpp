@@ -85,16 +85,19 @@ SubsetResult<T> azimuth_neighbour_subset(const MatrixView<T>& iq, std::int64_t i
     if (naz < 1) throw ArgumentError("naz must be greater than 0");
     const std::int64_t P = iq.cols();
 
-    ColumnArray<std::int64_t> azimuths(K);
+    // Each neighbour's pulse-boundary row is read once: the window is cut
+    // around the very centre that passed the test, whatever another thread
+    // writes into pulseBoundaries meanwhile.
+    ColumnArray<std::int64_t> centres(K);
     const int step = azIncreasing ? 1 : -1;
-    for (std::int64_t k = 0; k < K; ++k)
-        azimuths[k] = clamp_index(WideIndex(iaz) + step * (WideIndex(k) - K / 2 + KOffset), 0, naz - 1);
-
     std::int64_t narrowest = int64_max;
     for (std::int64_t k = 0; k < K; ++k) {
+        const std::int64_t azimuth =
+            clamp_index(WideIndex(iaz) + step * (WideIndex(k) - K / 2 + KOffset), 0, naz - 1);
         const AzimuthSpan span =
-            azimuth_span(pulseBoundaries, normalize_index(azimuths[k], pulseBoundaries.rows(), "azimuth index"));
+            azimuth_span(pulseBoundaries, normalize_index(azimuth, pulseBoundaries.rows(), "azimuth index"));
         if (!centre_in_pulses(span, P)) throw ArgumentError("A center pulse is out of bounds.");
+        centres[k] = span.centre;
         narrowest = std::min(narrowest, span.width);
     }
     const std::int64_t S = swath_width(swathPulses, narrowest);
@@ -103,7 +106,7 @@ SubsetResult<T> azimuth_neighbour_subset(const MatrixView<T>& iq, std::int64_t i
     ColumnArray<std::int64_t> ends(K);
     std::int64_t length = int64_max;
     for (std::int64_t k = 0; k < K; ++k) {
-        const PulseWindow window = swath_window(azimuth_span(pulseBoundaries, azimuths[k]).centre, S, P);
+        const PulseWindow window = swath_window(centres[k], S, P);
         starts[k] = window.start;
         length = std::min(length, window.length());
     }

@@ -47,7 +47,9 @@ void range_subset_iq(const MatrixView<T>& iq, Result& result, std::int64_t K, st
 }
 
 // Row i * n + j of result receives gate startRange + i over pulses
-// fps[j] ... lps[j], for the n windows of fps and lps.
+// fps[j] ... lps[j], for the n windows of fps and lps. The windows are read
+// when tested and again when copied: callers pass windows of their own, which
+// no other thread writes and which do not lie in result.
 template <typename T, typename Result>
 void az_subset_iq(const MatrixView<T>& iq, Result& result, std::int64_t NR, std::int64_t startRange,
                   const VectorView<std::int64_t>& fps, const VectorView<std::int64_t>& lps) {
