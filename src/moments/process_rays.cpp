@@ -28,17 +28,24 @@ void process_rays(IqMatrix H, IqMatrix V, MatrixView<std::int64_t> pulseBoundari
     check_output_shape(RX, nRays, nRanges, "RX");
     for (const auto& view : RH) check_output_shape(view, nRays, nRanges, "RH");
 
+    // The tasks test and use one reading of the windows and lags, taken
+    // before any of them starts: another thread may write the caller's arrays
+    // while the rays run.
+    const RowMajorArray<std::int64_t> windows = pulseBoundaries.leftCols(2);
+    const ColumnArray<std::int32_t> lag_values = lags;
+
     utils::WorkerPool pool(utils::default_thread_count());
     pool.pfor(0, nRays, [&](std::int64_t r) {
-        const std::int64_t start = pulseBoundaries(r, 0);
-        const std::int64_t stop = pulseBoundaries(r, 1);
+        const std::int64_t start = windows(r, 0);
+        const std::int64_t stop = windows(r, 1);
         if (start < 0 || stop < start || stop > nPulses)
             throw std::out_of_range("pulse boundary is outside the IQ matrix");
         const auto H_r = H.middleCols(start, stop - start);
         const auto V_r = V.middleCols(start, stop - start);
         compute_ray_m(V_r, V_r, RV.row(r).transpose(), 0);
         compute_ray_m(H_r, V_r, RX.row(r).transpose(), 0);
-        for (std::int64_t k = 0; k < lags.size(); ++k) compute_ray_m(H_r, H_r, RH[k].row(r).transpose(), lags(k));
+        for (std::int64_t k = 0; k < lag_values.size(); ++k)
+            compute_ray_m(H_r, H_r, RH[k].row(r).transpose(), lag_values(k));
     });
 }
 
