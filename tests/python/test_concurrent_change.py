@@ -25,8 +25,7 @@ PAUSE = 0.0002
 
 def race(call, flips, errors):
     """Runs call for SECONDS while a thread applies the flips in turn. A call
-    may raise only the exceptions of errors (message -> type); returns how
-    many calls ran."""
+    may raise only the exceptions of errors (message -> type)."""
     stop = threading.Event()
 
     def writer():
@@ -37,11 +36,9 @@ def race(call, flips, errors):
 
     thread = threading.Thread(target=writer)
     thread.start()
-    calls = 0
     try:
         deadline = time.monotonic() + SECONDS
         while time.monotonic() < deadline:
-            calls += 1
             try:
                 call()
             except (ValueError, IndexError) as error:
@@ -49,7 +46,6 @@ def race(call, flips, errors):
     finally:
         stop.set()
         thread.join()
-    return calls
 
 
 def flip_fill(array, *values):
@@ -72,7 +68,7 @@ def test_get_masked_while_the_mask_flips():
         assert selected.dtype == np.float64 and selected.ndim == 1
         assert np.all(selected == 1.5)  # every element filled from arr
 
-    assert race(call, flip_fill(mask, True, False), MASK_CHANGED) > 0
+    race(call, flip_fill(mask, True, False), MASK_CHANGED)
 
 
 @pytest.mark.parametrize("val_size", [1, 500_000])
@@ -86,7 +82,7 @@ def test_set_masked_array_while_the_mask_flips(val_size):
         assert np.all((arr == 0.0) | (arr == 2.0))
 
     errors = {**MASK_CHANGED, "val does not contain enough elements": ValueError}
-    assert race(call, flip_fill(mask, True, False), errors) > 0
+    race(call, flip_fill(mask, True, False), errors)
 
 
 def test_az_subset_while_the_windows_flip():
@@ -100,7 +96,7 @@ def test_az_subset_while_the_windows_flip():
         assert np.all(result == 1 + 2j)
 
     flips = flip_assign(fps, [10**12, 2**62, -(2**62)], [0, 64, 128])
-    assert race(call, flips, {"pulse bounds are incompatible with result": ValueError}) > 0
+    race(call, flips, {"pulse bounds are incompatible with result": ValueError})
 
 
 @pytest.mark.parametrize("K,shape_only", [(3, False), (20_000, True)])
@@ -123,7 +119,7 @@ def test_azimuth_subset_while_the_pulse_boundaries_flip(K, shape_only):
     flips = flip_assign(pulse_boundaries, [[10**15, 10**15 + 63]], valid, [[50, 10]], valid)
     errors = {"A center pulse is out of bounds.": ValueError,
               "pulseBoundaries row has a negative width": ValueError}
-    assert race(call, flips, errors) > 0
+    race(call, flips, errors)
 
 
 def test_process_rays_while_the_windows_and_lags_flip():
@@ -140,7 +136,7 @@ def test_process_rays_while_the_windows_and_lags_flip():
 
     flips = (flip_assign(pulse_boundaries, [[-5, 10**12]], valid)
              + flip_assign(lags, [10**6, -(10**6), 2**31 - 1], [0, 1, 2]))
-    assert race(call, flips, {"pulse boundary is outside the IQ matrix": IndexError}) > 0
+    race(call, flips, {"pulse boundary is outside the IQ matrix": IndexError})
 
 
 def test_pulse_boundaries_while_the_angles_flip():
@@ -154,4 +150,4 @@ def test_pulse_boundaries_while_the_angles_flip():
         assert np.all((boundaries >= 0) & (boundaries < n))
 
     flips = flip_assign(angle, sweep[::-1], np.float32(np.nan), sweep)
-    assert race(call, flips, {}) > 0
+    race(call, flips, {})

@@ -43,8 +43,8 @@ def scalar_mask_in_arr(dtype):
 
 
 def scalar_mask_interleaved(dtype):
-    """Even bytes of a buffer hold the mask, whole elements between them the
-    array: the extents overlap, no element is shared."""
+    """The mask lies in the first bytes of a buffer's even elements, the
+    array is its odd elements: the extents overlap, no element is shared."""
     buffer = np.zeros((6, 16), dtype)
     arr = buffer[:, 1::2]
     mask = buffer.view(np.uint8)[:, ::2 * buffer.itemsize].view(bool)

@@ -56,11 +56,6 @@ def view_of(draw, base, shape):
     return base[tuple(draw(axis_index(n, e)) for n, e in zip(shape, base.shape))]
 
 
-def flat_bytes(buffer, dtype):
-    """The buffer's memory as a 1-D array of dtype."""
-    return buffer.reshape(-1).view(dtype)
-
-
 @st.composite
 def masks_in(draw, buffer, shape):
     """A bool mask of the given shape: in the buffer's own bytes, or apart."""
@@ -145,7 +140,7 @@ def test_range_subset_reads_iq_first(data):
 def windows_in(draw, buffer, starts):
     """Pulse windows as an int64 array: in the buffer's bytes, or apart."""
     if draw(st.booleans()):
-        windows = draw(view_of(flat_bytes(buffer, np.int64), (len(starts),)))
+        windows = draw(view_of(buffer.reshape(-1).view(np.int64), (len(starts),)))
         windows[...] = starts
         return windows
     return np.array(starts, np.int64)
