@@ -7,6 +7,7 @@
 
 #include "spectra/checked_size.hpp"
 #include "spectra/multiple_spectra.hpp"
+#include "spectra/single_spectrum.hpp"
 
 namespace qorm::proc::algs::pol_spectra {
 
@@ -16,9 +17,7 @@ constexpr double kTiny = 1e-30;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 double taper_rms(VectorView<double> window, std::int64_t M) {
-    double sum = 0.0;
-    for (std::int64_t j = 0; j < M; ++j) sum += window(j) * window(j);
-    return std::sqrt(sum / static_cast<double>(M));
+    return std::sqrt(taper_energy(window, M) / static_cast<double>(M));
 }
 
 // Bias of the bootstrapped ZDR and rho estimates, which depends on how far

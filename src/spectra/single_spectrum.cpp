@@ -154,6 +154,12 @@ SingleSpectrumResult shifted_spectra(const RowMajorArray<cf>& SH, const RowMajor
 
 }  // namespace
 
+double taper_energy(VectorView<double> w, std::int64_t M) {
+    double energy = 0.0;
+    for (std::int64_t j = 0; j < M; ++j) energy += w(j) * w(j);
+    return energy;
+}
+
 SingleSpectrumResult computeSingleSpectrum(Samples VH, Samples VV, VectorView<double> w, std::int64_t M,
                                            std::int64_t NFT, double B, double r) {
     if (M < 1) throw std::invalid_argument("M must be positive");
@@ -192,9 +198,7 @@ SingleSpectrumResult computeSingleSpectrum(Samples VH, Samples VV, VectorView<do
     fftRowsForward(SH.data(), G, NFT);
     fftRowsForward(SV.data(), G, NFT);
 
-    double taper_energy = 0.0;
-    for (std::int64_t j = 0; j < M; ++j) taper_energy += w(j) * w(j);
-    const double U = taper_energy / static_cast<double>(M);
+    const double U = taper_energy(w, M) / static_cast<double>(M);
     const double D = U * static_cast<double>(M) * static_cast<double>(G);
     return shifted_spectra(SH, SV, D);
 }

@@ -16,6 +16,9 @@ struct SingleSpectrumResult {
     ColumnArray<std::complex<double>> sHV;  // mean of FFT(H window) * conj(FFT(V window))
 };
 
+// Sum of w[j]^2 over the M taper samples, in sample order.
+double taper_energy(VectorView<double> w, std::int64_t M);
+
 // Both sequences are extended past their ends by round(M * r) - 1 samples of
 // a phase- and amplitude-matched copy of themselves; windows of M samples
 // are cut from the extensions (every window once, in order, when B is 0 or
