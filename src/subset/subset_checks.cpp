@@ -14,8 +14,8 @@ bool has_rows_for(std::int64_t rows, std::int64_t a, std::int64_t b) {
     return exact_mul(a, b, needed) && rows >= needed;
 }
 
-}  // namespace
-
+// The pulse window [fp, lp] of the range worker: a non-empty iq, fp >= 0,
+// lp < P and a width of at least 0, which it returns.
 std::int64_t range_window_width(std::int64_t G, std::int64_t P, std::int64_t fp, std::int64_t lp) {
     // With fp >= 0 the width can only leave int64 downwards, i.e. be negative.
     std::int64_t width = 0;
@@ -23,6 +23,8 @@ std::int64_t range_window_width(std::int64_t G, std::int64_t P, std::int64_t fp,
         throw BoundsError("IQ subset indices are out of bounds");
     return width;
 }
+
+}  // namespace
 
 std::int64_t check_range_subset(std::int64_t G, std::int64_t P, std::int64_t rows, std::int64_t cols, std::int64_t K,
                                 std::int64_t NR, std::int64_t fp, std::int64_t lp) {

@@ -14,10 +14,6 @@ namespace qorm::proc::algs::iq_subset {
 std::int64_t check_range_subset(std::int64_t G, std::int64_t P, std::int64_t rows, std::int64_t cols, std::int64_t K,
                                 std::int64_t NR, std::int64_t fp, std::int64_t lp);
 
-// The pulse window [fp, lp] of the range worker: a non-empty iq, fp >= 0,
-// lp < P and a width of at least 0, which it returns.
-std::int64_t range_window_width(std::int64_t G, std::int64_t P, std::int64_t fp, std::int64_t lp);
-
 // Tests of the azimuth worker, in its order.
 void check_az_subset(std::int64_t G, std::int64_t P, std::int64_t rows, std::int64_t cols, std::int64_t NR,
                      std::int64_t startRange, const VectorView<std::int64_t>& fps,
